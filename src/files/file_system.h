@@ -1,0 +1,51 @@
+// The seam between the program and the operating system's files: a handful of calls shaped
+// like the C interface beneath them. Each call answers with a value or with the operating
+// system's error code (an errno value); turning that code into a run error is the business
+// of the file-access room, in one place (system_errors.h). Tests swap in an in-memory file
+// system whose calls can be made to fail.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorlist {
+
+enum class OpenMode {
+  READ_EXISTING,          // read only; the file must exist
+  WRITE_CREATE_TRUNCATE,  // write only; created empty when missing, then cut to length 0
+  READ_CREATE,            // read only; created empty when missing
+};
+
+// A call's answer: `error` 0 and the call's value (a handle, a byte count, a length), or the
+// operating system's error code and no value.
+struct SystemAnswer {
+  std::int64_t value = 0;
+  int error = 0;
+  bool failed() const { return error != 0; }
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Opens `path` (a host path) shared: no lock is taken or held. Value: a handle.
+  virtual SystemAnswer openFile(const std::string& path, OpenMode mode) = 0;
+  // Reads up to `size` bytes at `offset` in one positioned read. Value: the bytes read, fewer
+  // at the end of the file.
+  virtual SystemAnswer readAt(int handle, std::uint64_t offset, char* buffer, std::size_t size) = 0;
+  // Appends `size` bytes in one write. Value: the bytes the file system took.
+  virtual SystemAnswer writeBytes(int handle, const char* data, std::size_t size) = 0;
+  // Value: the file's length in bytes now.
+  virtual SystemAnswer fileLength(int handle) = 0;
+  virtual void closeFile(int handle) = 0;
+  // The names in `directory` ("." for the current one), without "." and "..". Value: 0.
+  virtual SystemAnswer listDirectory(const std::string& directory,
+                                     std::vector<std::string>& names) = 0;
+};
+
+// The real file system of the machine, through the POSIX C interface. A call that a signal
+// interrupts (EINTR) is simply repeated.
+FileSystem& hostFileSystem();
+
+}  // namespace quorlist

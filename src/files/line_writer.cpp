@@ -1,0 +1,22 @@
+#include "files/line_writer.h"
+
+#include "files/system_errors.h"
+
+namespace quorlist {
+
+void LineWriter::writeAll(const char* data, std::size_t size, Position where) {
+  SystemAnswer answer = fileSystem_.writeBytes(handle_, data, size);
+  if (answer.failed()) raiseSystemError(answer.error, where);
+  if (static_cast<std::size_t>(answer.value) < size) raiseRunError(DISK_FULL, where);
+}
+
+void LineWriter::putText(const text& s, Position where) {
+  if (s.length() == 0) return;
+  writeAll(s.bytes().data(), s.bytes().size(), where);
+}
+
+void LineWriter::putLineEnd(Position where) {
+  writeAll("\r\n", 2, where);
+}
+
+}  // namespace quorlist

@@ -1,0 +1,32 @@
+// A file read as fixed-size records at byte offsets: the caller log. Nothing is cached; every
+// read is one positioned read of the file as it is at that moment.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "files/file_system.h"
+#include "run/run_error.h"
+
+namespace quorlist {
+
+class RecordFile {
+ public:
+  RecordFile(FileSystem& fileSystem, int handle, int recordSize)
+      : fileSystem_(fileSystem), handle_(handle), recordSize_(recordSize) {}
+
+  // The file's length now, in bytes.
+  std::uint64_t fileLength(Position where);
+  // Up to recordSize() bytes from `offset`, fewer at the end of the file, in one read.
+  std::string readRecordBytes(std::uint64_t offset, Position where);
+
+  int recordSize() const { return recordSize_; }
+  int handle() const { return handle_; }
+
+ private:
+  FileSystem& fileSystem_;
+  int handle_;
+  int recordSize_;
+};
+
+}  // namespace quorlist

@@ -1,0 +1,39 @@
+// Reads a text file as items: the configuration file and the header file. The reader keeps only
+// its read position; every readTextItem, readNumberItem and atEndOfFile reads afresh from there
+// in blocks of BLOCK_SIZE bytes, so the file is never held or read as a whole.
+#pragma once
+
+#include <cstdint>
+
+#include "files/file_system.h"
+#include "run/run_error.h"
+#include "text/text.h"
+
+namespace quorlist {
+
+inline constexpr unsigned char END_OF_FILE_MARK = 26;
+inline constexpr std::size_t BLOCK_SIZE = 128;
+inline constexpr int READ_PAST_END = 62;
+
+class TextItemReader {
+ public:
+  TextItemReader(FileSystem& fileSystem, int handle) : fileSystem_(fileSystem), handle_(handle) {}
+
+  // The next text item. Run error 62 with nothing but spaces left or END_OF_FILE_MARK next,
+  // 15 for an item longer than MAX_TEXT_LENGTH, the failure table's number for a read fault.
+  text readTextItem(Position where);
+  // The next number item, converted and rounded to single precision (run error 6 beyond it).
+  float readNumberItem(Position where);
+  // True when no byte is left or END_OF_FILE_MARK is next; consumes nothing.
+  bool atEndOfFile(Position where);
+
+  int handle() const { return handle_; }
+  std::uint64_t readPosition() const { return position_; }
+
+ private:
+  FileSystem& fileSystem_;
+  int handle_;
+  std::uint64_t position_ = 0;
+};
+
+}  // namespace quorlist

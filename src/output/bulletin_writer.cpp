@@ -1,0 +1,83 @@
+#include "output/bulletin_writer.h"
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "run/counting.h"
+#include "run/version.h"
+
+namespace quorlist {
+
+const text OPENING_CONTROL_LINE = "{NS";
+const text CLOSING_CONTROL_LINE = "{PB";
+const text TRAILER_CREDIT = " - quorlist";
+const text TRAILER_ADVERT = "Updated after every call: see who was on before you.";
+
+namespace {
+
+// The most empty lines the tail writes: its 16-bit loop counter must be able to step past the
+// count. A larger configured value writes this many; a value below the 16-bit range none.
+inline constexpr float MOST_BLANK_LINES = 32766.0F;
+inline constexpr float FEWEST_BLANK_LINES = -32768.0F;
+
+void writeLine(LineWriter& writer, const text& line, Position where) {
+  writer.putText(line, where);
+  writer.putLineEnd(where);
+}
+
+void copyHeader(FileAccess& files, LineWriter& writer, const text& headerPath) {
+  TextItemReader header = files.openTextInput(headerPath, Position::OPEN_HEADER);
+  while (!header.atEndOfFile(Position::READ_HEADER)) {
+    writeLine(writer, header.readTextItem(Position::READ_HEADER), Position::WRITE_BULLETIN_HEAD);
+  }
+  files.closeFile(header.handle());
+}
+
+// One line written as several pieces, each its own write, then the line end.
+void writePieces(LineWriter& writer, std::initializer_list<text> pieces, Position where) {
+  for (const text& piece : pieces)
+    writer.putText(piece, where);
+  writer.putLineEnd(where);
+}
+
+void writeColumnHeading(LineWriter& writer) {
+  writePieces(writer,
+              {" WHO ", spaceText(21), "TIME ON", spaceText(6), "FROM", spaceText(17), "BAUD RATE"},
+              Position::WRITE_BULLETIN_HEAD);
+}
+
+std::int16_t blankLineCount(float trailingBlankLines) {
+  float bounded = trailingBlankLines;
+  if (bounded > MOST_BLANK_LINES) bounded = MOST_BLANK_LINES;
+  if (bounded < FEWEST_BLANK_LINES) bounded = FEWEST_BLANK_LINES;
+  return roundToCount(bounded, Position::COUNT_BLANK_LINES);
+}
+
+}  // namespace
+
+BulletinWriter writeBulletinHead(FileAccess& files, const text& bulletinPath,
+                                 const text& headerPath) {
+  LineWriter writer = files.openLineOutput(bulletinPath, Position::OPEN_BULLETIN);
+  writeLine(writer, OPENING_CONTROL_LINE, Position::WRITE_BULLETIN_HEAD);
+  copyHeader(files, writer, headerPath);
+  writeColumnHeading(writer);
+  return BulletinWriter(writer);
+}
+
+void BulletinWriter::writeEntryLine(const text& entryLine) {
+  writeLine(writer_, entryLine, Position::WRITE_ENTRY_LINE);
+}
+
+void BulletinWriter::writeBulletinTail(float trailingBlankLines) {
+  std::int16_t count = blankLineCount(trailingBlankLines);
+  for (std::int16_t line = 1; line <= count;
+       line = toCount(line + 1, Position::COUNT_BLANK_LINES)) {
+    writer_.putLineEnd(Position::WRITE_BULLETIN_TAIL);
+  }
+  writePieces(writer_, {"Last Callers Log v", VERSION, TRAILER_CREDIT},
+              Position::WRITE_BULLETIN_TAIL);
+  writeLine(writer_, TRAILER_ADVERT, Position::WRITE_BULLETIN_TAIL);
+  writeLine(writer_, CLOSING_CONTROL_LINE, Position::WRITE_BULLETIN_TAIL);
+}
+
+}  // namespace quorlist

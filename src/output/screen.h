@@ -1,0 +1,64 @@
+// The console screen as the program sees it: 25 rows of SCREEN_COLUMNS 8-bit character cells,
+// a cursor and a pending wrap. This model decides where every byte lands; a ScreenBackend only
+// shows the model's state on a real terminal and never changes it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "text/text.h"
+
+namespace quorlist {
+
+inline constexpr int SCREEN_ROWS = 25;
+inline constexpr int WIDE_SCREEN_COLUMNS = 80;
+inline constexpr int NARROW_SCREEN_COLUMNS = 40;
+inline constexpr int FIRST_ENTRY_ROW = 5;
+
+class Screen;
+
+// Where the screen model is shown. Output to the terminal never fails the run: a backend that
+// cannot write simply shows less.
+class ScreenBackend {
+ public:
+  virtual ~ScreenBackend() = default;
+  // Called after every screen operation: bring the terminal to what `screen` now holds.
+  virtual void showScreen(const Screen& screen) = 0;
+  // Sounds the bell: about a quarter of a second, without holding up the run; a second bell
+  // waits until the first has ended.
+  virtual void ringBell() = 0;
+  // Waits until a bell that is still sounding has ended; called once before the program exits.
+  virtual void finish() = 0;
+};
+
+class Screen {
+ public:
+  Screen(int columns, ScreenBackend& backend);
+
+  void clearScreen();
+  // Run error 5 at SET_CURSOR for a row outside 1..25 or a column outside 1..columns().
+  void setCursor(int row, int column);
+  void writeText(const text& s);
+  void endLine();
+
+  int columns() const { return columns_; }
+  int cursorRow() const { return row_; }
+  int cursorColumn() const { return column_; }
+  bool wrapPending() const { return wrapPending_; }
+  // The character code in the cell at 1-based (row, column).
+  unsigned char cell(int row, int column) const;
+  // One row's cells as bytes, `columns()` of them.
+  std::string rowBytes(int row) const;
+
+ private:
+  // (implementation state; see screen.cpp)
+  int columns_;
+  ScreenBackend& backend_;
+  std::array<std::array<unsigned char, WIDE_SCREEN_COLUMNS>, SCREEN_ROWS> cells_{};
+  int row_ = 1;
+  int column_ = 1;
+  bool wrapPending_ = false;
+};
+
+}  // namespace quorlist

@@ -1,0 +1,19 @@
+// The console itself: the screen model shown on the controlling terminal (/dev/tty), never on
+// standard output. Every cell reaches the terminal as the glyph of its byte, never as the byte.
+#pragma once
+
+#include <memory>
+
+#include "output/screen.h"
+
+namespace quorlist {
+
+struct Console {
+  std::unique_ptr<ScreenBackend> backend;  // shows nothing when there is no terminal
+  int screenColumns;                       // 80, or 40 on a terminal narrower than 80 columns
+};
+
+// Opens the controlling terminal once, at the start of the run.
+Console openConsole();
+
+}  // namespace quorlist

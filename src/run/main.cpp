@@ -1,0 +1,17 @@
+// quorlist NODE: writes the node's last-callers bulletin. The exit status is 0 for every ending.
+#include <string>
+#include <vector>
+
+#include "files/file_system.h"
+#include "output/screen.h"
+#include "output/terminal.h"
+#include "run/run_sequence.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  quorlist::Console console = quorlist::openConsole();
+  quorlist::Screen screen(console.screenColumns, *console.backend);
+  quorlist::runQuorlist(arguments, quorlist::hostFileSystem(), screen);
+  console.backend->finish();
+  return 0;
+}

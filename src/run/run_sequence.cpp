@@ -1,0 +1,83 @@
+#include "run/run_sequence.h"
+
+#include <new>
+#include <string>
+
+#include "files/file_access.h"
+#include "output/bulletin_writer.h"
+#include "output/console_display.h"
+#include "run/configuration.h"
+#include "scan/caller_log.h"
+#include "scan/caller_scan.h"
+
+namespace quorlist {
+
+namespace {
+
+inline constexpr int STORAGE_EXHAUSTED = 14;
+
+void showMissingNodeScreen(Screen& screen) {
+  screen.clearScreen();
+  screen.writeText(charText(7));
+  screen.endLine();
+  screen.writeText("You MUST Include your NODE Number in the command line!!!");
+  screen.endLine();
+  screen.endLine();
+  screen.writeText("I.E.  QUORLIST 1 ");
+  screen.endLine();
+}
+
+void runPhases(FileAccess& files, Screen& screen, const text& configFileName) {
+  RunSettings settings = readConfiguration(files, configFileName);
+  BulletinWriter bulletin = writeBulletinHead(files, settings.bulletinPath, settings.headerPath);
+  showBanner(screen);
+  OpenedCallerLog opened = openCallerLog(files, settings.callerLogPath);
+  scanCallerLog(opened.log, opened.recordCount, settings.maxEntries, screen, bulletin);
+  bulletin.writeBulletinTail(settings.trailingBlankLines);
+  files.closeAllFiles();
+}
+
+void reportRunError(Screen& screen, const RunError& error) {
+  screen.endLine();
+  std::string report = "Error " + std::to_string(error.errorNumber) +
+                       " at pgm-ctr: " + std::to_string(error.positionNumber);
+  screen.writeText(text::fromBytes(report));
+}
+
+}  // namespace
+
+text takeNodeArgument(const std::vector<std::string>& arguments) {
+  std::string joined;
+  for (const std::string& argument : arguments) {
+    if (&argument != &arguments.front()) joined += ' ';
+    joined += argument;
+  }
+  std::size_t first = joined.find_first_not_of(' ');
+  if (first == std::string::npos) return text();
+  // A command line longer than a text can hold is cut; no board passes more than a node number.
+  return text::fromBytes(std::string_view(joined).substr(first, MAX_TEXT_LENGTH));
+}
+
+void runQuorlist(const std::vector<std::string>& arguments, FileSystem& fileSystem,
+                 Screen& screen) {
+  screen.clearScreen();
+  text nodeArgument = takeNodeArgument(arguments);
+  if (nodeArgument.length() == 0) {
+    showMissingNodeScreen(screen);
+    return;
+  }
+  FileAccess files(fileSystem);
+  // The error stop: the only place a RunError is caught.
+  try {
+    text configFileName = joinText(joinText("CALL", nodeArgument), ".CFG");
+    runPhases(files, screen, configFileName);
+  } catch (const RunError& error) {
+    reportRunError(screen, error);
+    files.closeAllFiles();
+  } catch (const std::bad_alloc&) {
+    reportRunError(screen, RunError{STORAGE_EXHAUSTED, static_cast<int>(Position::STORAGE)});
+    files.closeAllFiles();
+  }
+}
+
+}  // namespace quorlist

@@ -1,0 +1,39 @@
+// The board's caller log: fixed records of RECORD_SIZE bytes, newest last, read one record at a
+// time and never cached, so every fetch sees what the board has appended since.
+#pragma once
+
+#include <cstdint>
+
+#include "files/file_access.h"
+#include "text/text.h"
+
+namespace quorlist {
+
+inline constexpr int RECORD_SIZE = 64;
+inline constexpr int RECORD_BELOW_ONE = 63;
+
+class CallerLog {
+ public:
+  explicit CallerLog(RecordFile file) : file_(file) {}
+
+  // The 64 bytes of record `recordNumber`, padded with bytes of value 0 where the file ends
+  // sooner. Run error 63 for a record number below 1.
+  text readCallerRecord(std::int64_t recordNumber);
+
+ private:
+  RecordFile file_;
+};
+
+// The record count of a log of `fileLength` bytes: the quotient by 64 rounded to the nearest
+// whole number, a half to the even one. Counted wide, so a log of any size has its count.
+std::int64_t recordCountForLength(std::uint64_t fileLength);
+
+struct OpenedCallerLog {
+  CallerLog log;
+  std::int64_t recordCount;
+};
+
+// Opens the caller log (created empty when missing) and takes its length once.
+OpenedCallerLog openCallerLog(FileAccess& files, const text& callerLogPath);
+
+}  // namespace quorlist

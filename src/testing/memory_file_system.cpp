@@ -1,0 +1,136 @@
+#include "testing/memory_file_system.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quorlist::testing {
+
+namespace {
+
+SystemAnswer failure(int systemError) {
+  return SystemAnswer{0, systemError};
+}
+SystemAnswer success(std::int64_t value) {
+  return SystemAnswer{value, 0};
+}
+
+}  // namespace
+
+MemoryFileSystem::MemoryFileSystem() : directories_{".", "/"} {}
+
+std::string MemoryFileSystem::parentOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string MemoryFileSystem::nameOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void MemoryFileSystem::addFile(const std::string& path, const std::string& bytes) {
+  files_[path] = bytes;
+}
+
+void MemoryFileSystem::addDirectory(const std::string& path) {
+  directories_.insert(path);
+}
+
+bool MemoryFileSystem::exists(const std::string& path) const {
+  return files_.count(path) != 0 || directories_.count(path) != 0;
+}
+
+std::string MemoryFileSystem::contents(const std::string& path) const {
+  auto found = files_.find(path);
+  return found == files_.end() ? std::string() : found->second;
+}
+
+void MemoryFileSystem::appendToFile(const std::string& path, const std::string& bytes) {
+  files_[path] += bytes;
+}
+
+const MemoryFileSystem::OpenFile* MemoryFileSystem::findHandle(int handle) const {
+  auto found = handles_.find(handle);
+  return found == handles_.end() ? nullptr : &found->second;
+}
+
+SystemAnswer MemoryFileSystem::openFile(const std::string& path, OpenMode mode) {
+  ++openCalls_;
+  if (auto knob = openFailures_.find(path); knob != openFailures_.end()) {
+    return failure(knob->second);
+  }
+  if (directories_.count(path) != 0) return failure(EISDIR);
+  std::string parent = parentOf(path);
+  if (files_.count(parent) != 0) return failure(ENOTDIR);
+  if (directories_.count(parent) == 0) return failure(ENOENT);
+  bool present = files_.count(path) != 0;
+  if (!present && mode == OpenMode::READ_EXISTING) return failure(ENOENT);
+  if (!present || mode == OpenMode::WRITE_CREATE_TRUNCATE) files_[path].clear();
+  int handle = nextHandle_++;
+  handles_[handle] = OpenFile{path, mode};
+  return success(handle);
+}
+
+SystemAnswer MemoryFileSystem::readAt(int handle, std::uint64_t offset, char* buffer,
+                                      std::size_t size) {
+  ++readCalls_;
+  if (beforeRead_) beforeRead_();
+  const OpenFile* file = findHandle(handle);
+  if (file == nullptr || file->mode == OpenMode::WRITE_CREATE_TRUNCATE) return failure(EBADF);
+  if (auto knob = readFailures_.find(file->path); knob != readFailures_.end()) {
+    return failure(knob->second);
+  }
+  const std::string& bytes = files_[file->path];
+  if (offset >= bytes.size()) return success(0);
+  std::size_t count = std::min(size, bytes.size() - static_cast<std::size_t>(offset));
+  std::memcpy(buffer, bytes.data() + offset, count);
+  return success(static_cast<std::int64_t>(count));
+}
+
+SystemAnswer MemoryFileSystem::writeBytes(int handle, const char* data, std::size_t size) {
+  ++writeCalls_;
+  const OpenFile* file = findHandle(handle);
+  if (file == nullptr || file->mode != OpenMode::WRITE_CREATE_TRUNCATE) return failure(EBADF);
+  if (auto knob = writeFailures_.find(file->path); knob != writeFailures_.end()) {
+    return failure(knob->second);
+  }
+  std::size_t taken = size;
+  if (limitedSpace_) {
+    if (spaceLeft_ == 0 && size > 0) return failure(ENOSPC);
+    taken = std::min(size, spaceLeft_);
+    spaceLeft_ -= taken;
+  }
+  files_[file->path].append(data, taken);
+  return success(static_cast<std::int64_t>(taken));
+}
+
+SystemAnswer MemoryFileSystem::fileLength(int handle) {
+  const OpenFile* file = findHandle(handle);
+  if (file == nullptr) return failure(EBADF);
+  return success(static_cast<std::int64_t>(files_[file->path].size()));
+}
+
+void MemoryFileSystem::closeFile(int handle) {
+  handles_.erase(handle);
+}
+
+SystemAnswer MemoryFileSystem::listDirectory(const std::string& directory,
+                                             std::vector<std::string>& names) {
+  names.clear();
+  if (files_.count(directory) != 0) return failure(ENOTDIR);
+  if (directories_.count(directory) == 0) return failure(ENOENT);
+  for (const auto& [path, bytes] : files_) {
+    if (parentOf(path) == directory) names.push_back(nameOf(path));
+  }
+  for (const auto& path : directories_) {
+    if (path != directory && path != "." && path != "/" && parentOf(path) == directory) {
+      names.push_back(nameOf(path));
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return success(0);
+}
+
+}  // namespace quorlist::testing

@@ -1,0 +1,74 @@
+// A file system in memory for tests: files and directories by host path, and knobs that make one
+// call fail the way a real machine's would (a missing directory, a locked file, a full disk).
+#pragma once
+
+#include <cerrno>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "files/file_system.h"
+
+namespace quorlist::testing {
+
+class MemoryFileSystem : public FileSystem {
+ public:
+  MemoryFileSystem();
+
+  // Content. Paths use "/" and are taken literally; "." and "/" always exist as directories.
+  void addFile(const std::string& path, const std::string& bytes);
+  void addDirectory(const std::string& path);
+  bool exists(const std::string& path) const;
+  std::string contents(const std::string& path) const;
+  void appendToFile(const std::string& path, const std::string& bytes);
+
+  // Knobs: every later call of that kind on that path fails with the errno value given.
+  void failOpen(const std::string& path, int systemError) { openFailures_[path] = systemError; }
+  void failReads(const std::string& path, int systemError) { readFailures_[path] = systemError; }
+  void failWrites(const std::string& path, int systemError) { writeFailures_[path] = systemError; }
+  // The disk takes `bytes` more bytes in all; a write beyond takes what is left (a short write),
+  // and once nothing is left it fails with ENOSPC.
+  void diskFullAfter(std::size_t bytes) {
+    spaceLeft_ = bytes;
+    limitedSpace_ = true;
+  }
+  // Called before every readAt, so a test can play the board appending to a file meanwhile.
+  void beforeEachRead(std::function<void()> hook) { beforeRead_ = std::move(hook); }
+
+  // What the program did.
+  int openFileCount() const { return static_cast<int>(handles_.size()); }
+  int readCalls() const { return readCalls_; }
+  int writeCalls() const { return writeCalls_; }
+  int openCalls() const { return openCalls_; }
+
+  SystemAnswer openFile(const std::string& path, OpenMode mode) override;
+  SystemAnswer readAt(int handle, std::uint64_t offset, char* buffer, std::size_t size) override;
+  SystemAnswer writeBytes(int handle, const char* data, std::size_t size) override;
+  SystemAnswer fileLength(int handle) override;
+  void closeFile(int handle) override;
+  SystemAnswer listDirectory(const std::string& directory,
+                             std::vector<std::string>& names) override;
+
+ private:
+  struct OpenFile {
+    std::string path;
+    OpenMode mode;
+  };
+  static std::string parentOf(const std::string& path);
+  static std::string nameOf(const std::string& path);
+  const OpenFile* findHandle(int handle) const;
+
+  std::map<std::string, std::string> files_;
+  std::set<std::string> directories_;
+  std::map<int, OpenFile> handles_;
+  std::map<std::string, int> openFailures_, readFailures_, writeFailures_;
+  std::function<void()> beforeRead_;
+  std::size_t spaceLeft_ = 0;
+  bool limitedSpace_ = false;
+  int nextHandle_ = 3;
+  int readCalls_ = 0, writeCalls_ = 0, openCalls_ = 0;
+};
+
+}  // namespace quorlist::testing
