@@ -1,0 +1,122 @@
+#include "run/run_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/memory_file_system.h"
+#include "testing/silent_backend.h"
+
+namespace quorlist {
+namespace {
+
+using testing::MemoryFileSystem;
+using testing::SilentBackend;
+
+const std::string COLUMN_HEADING_LINE =
+    " WHO                      TIME ON      FROM                 BAUD RATE\r\n";
+const std::string TRAILER_LINES =
+    "Last Callers Log v0831 - quorlist\r\n"
+    "Updated after every call: see who was on before you.\r\n"
+    "{PB\r\n";
+
+std::string trimmedRow(const Screen& screen, int row) {
+  std::string bytes = screen.rowBytes(row);
+  return bytes.substr(0, bytes.find_last_not_of(' ') + 1);
+}
+
+class RunSequence : public ::testing::Test {
+ protected:
+  void run(const std::vector<std::string>& arguments) {
+    runQuorlist(arguments, fileSystem, screen);
+  }
+  void addNode(const std::string& configuration) { fileSystem.addFile("CALL1.CFG", configuration); }
+
+  MemoryFileSystem fileSystem;
+  SilentBackend backend;
+  Screen screen{80, backend};
+};
+
+TEST(NodeArgument, JoinedWithSingleSpacesLeadingSpacesRemoved) {
+  struct Case {
+    std::vector<std::string> arguments;
+    text expected;
+  } cases[] = {
+      {{}, ""},         {{"   "}, ""},       {{"", ""}, ""},   {{"1"}, "1"}, {{" 1"}, "1"},
+      {{"1  "}, "1  "}, {{"1", "2"}, "1 2"}, {{"\t1"}, "\t1"}, {{"a"}, "a"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(takeNodeArgument(c.arguments), c.expected);
+}
+
+TEST_F(RunSequence, MissingNodeScreenTouchesNoFile) {
+  run({});
+  EXPECT_EQ(trimmedRow(screen, 1), "");
+  EXPECT_EQ(trimmedRow(screen, 2), "You MUST Include your NODE Number in the command line!!!");
+  EXPECT_EQ(trimmedRow(screen, 3), "");
+  EXPECT_EQ(trimmedRow(screen, 4), "I.E.  QUORLIST 1");
+  EXPECT_EQ(screen.cursorRow(), 5);
+  EXPECT_EQ(screen.cursorColumn(), 1);
+  EXPECT_EQ(backend.bells, 1);
+  EXPECT_EQ(fileSystem.openCalls(), 0);
+}
+
+TEST_F(RunSequence, MissingConfigurationReportsOnRowTwoAndLeavesTheBulletin) {
+  fileSystem.addFile("BULL.TXT", "old bulletin");
+  run({"7"});
+  EXPECT_EQ(trimmedRow(screen, 1), "");
+  EXPECT_EQ(trimmedRow(screen, 2), "Error 53 at pgm-ctr: 10");
+  EXPECT_EQ(screen.cursorRow(), 2);
+  EXPECT_EQ(screen.cursorColumn(), 24);
+  EXPECT_EQ(fileSystem.contents("BULL.TXT"), "old bulletin");
+}
+
+TEST_F(RunSequence, NodeArgumentFormsTheConfigurationName) {
+  fileSystem.addFile("CALLA.CFG", "LOG\r\nBULL\r\nHEAD\r\n0\r\n0\r\n");
+  run({"a"});
+  EXPECT_TRUE(fileSystem.exists("BULL"));  // CALLa.CFG found as CALLA.CFG
+}
+
+TEST_F(RunSequence, WholeRunWithNoCallsWritesHeadAndTail) {
+  addNode("LOG\r\nBULL\r\nHEAD\r\n10\r\n2\r\n");
+  fileSystem.addFile("HEAD", "Welcome, caller\r\n    Indented\r\n");
+  run({"1"});
+  EXPECT_EQ(fileSystem.contents("BULL"), "{NS\r\nWelcome\r\ncaller\r\nIndented\r\n" +
+                                             COLUMN_HEADING_LINE + "\r\n\r\n" + TRAILER_LINES);
+  EXPECT_TRUE(fileSystem.exists("LOG"));  // a missing caller log is created empty
+  EXPECT_EQ(fileSystem.contents("LOG"), "");
+  EXPECT_EQ(fileSystem.openFileCount(), 0);
+  EXPECT_EQ(trimmedRow(screen, 1).rfind("Last Callers File. ", 0), 0U);
+}
+
+TEST_F(RunSequence, MissingHeaderLeavesTheOpeningLineOnly) {
+  addNode("LOG\r\nBULL\r\nHEAD\r\n10\r\n2\r\n");
+  fileSystem.addFile("BULL", "an earlier bulletin");
+  run({"1"});
+  EXPECT_EQ(fileSystem.contents("BULL"), "{NS\r\n");
+  EXPECT_EQ(trimmedRow(screen, 2), "Error 53 at pgm-ctr: 22");
+  EXPECT_EQ(fileSystem.openFileCount(), 0);
+}
+
+TEST_F(RunSequence, EmptyCallerLogPathStopsAfterTheHead) {
+  addNode("\r\nBULL\r\nHEAD\r\n10\r\n2\r\n");
+  fileSystem.addFile("HEAD", "");
+  run({"1"});
+  EXPECT_EQ(fileSystem.contents("BULL"), "{NS\r\n" + COLUMN_HEADING_LINE);
+  // The banner's two rows, then the report below the cursor's row.
+  EXPECT_EQ(trimmedRow(screen, 4), "Error 64 at pgm-ctr: 30");
+}
+
+TEST_F(RunSequence, DiskFullKeepsWhatTheDiskTook) {
+  addNode("LOG\r\nBULL\r\nHEAD\r\n10\r\n2\r\n");
+  fileSystem.addFile("HEAD", "0123456789\r\n");
+  fileSystem.diskFullAfter(9);
+  run({"1"});
+  EXPECT_EQ(fileSystem.contents("BULL"), "{NS\r\n0123");
+  EXPECT_EQ(trimmedRow(screen, 2), "Error 61 at pgm-ctr: 21");
+  EXPECT_EQ(fileSystem.openFileCount(), 0);
+}
+
+}  // namespace
+}  // namespace quorlist
