@@ -1,17 +1,38 @@
-// Not yet built: a placeholder so the tree links while the caller log is written.
 #include "scan/caller_log.h"
+
+#include <string>
 
 namespace quorlist {
 
-text CallerLog::readCallerRecord(std::int64_t) {
-  return text();
+namespace {
+
+inline constexpr std::uint64_t RECORD_BYTES = RECORD_SIZE;
+inline constexpr std::uint64_t HALF_RECORD = RECORD_SIZE / 2;
+
+}  // namespace
+
+text CallerLog::readCallerRecord(std::int64_t recordNumber) {
+  if (recordNumber < 1) raiseRunError(RECORD_BELOW_ONE, Position::READ_CALLER_RECORD);
+  std::uint64_t offset = static_cast<std::uint64_t>(recordNumber - 1) * RECORD_BYTES;
+  std::string bytes = file_.readRecordBytes(offset, Position::READ_CALLER_RECORD);
+  // A short last record, or one wholly past the end, is filled up with bytes of value 0.
+  bytes.resize(RECORD_BYTES, '\0');
+  return text::fromBytes(bytes);
 }
-std::int64_t recordCountForLength(std::uint64_t) {
-  return 0;
+
+// The quotient rounded to nearest with a half going to the even count, worked out on whole
+// numbers so that it stays exact for a log of any length.
+std::int64_t recordCountForLength(std::uint64_t fileLength) {
+  std::uint64_t whole = fileLength / RECORD_BYTES;
+  std::uint64_t rest = fileLength % RECORD_BYTES;
+  bool roundsUp = rest > HALF_RECORD || (rest == HALF_RECORD && whole % 2 == 1);
+  return static_cast<std::int64_t>(roundsUp ? whole + 1 : whole);
 }
+
 OpenedCallerLog openCallerLog(FileAccess& files, const text& callerLogPath) {
-  return OpenedCallerLog{
-      CallerLog(files.openRecordInput(callerLogPath, RECORD_SIZE, Position::OPEN_CALLER_LOG)), 0};
+  RecordFile file = files.openRecordInput(callerLogPath, RECORD_SIZE, Position::OPEN_CALLER_LOG);
+  std::uint64_t fileLength = file.fileLength(Position::MEASURE_CALLER_LOG);
+  return OpenedCallerLog{CallerLog(file), recordCountForLength(fileLength)};
 }
 
 }  // namespace quorlist
