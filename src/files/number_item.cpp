@@ -1,10 +1,165 @@
-// Not yet built: a placeholder so the tree links while number conversion is written.
 #include "files/number_item.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <system_error>
 
 namespace quorlist {
 
-float convertNumberItem(std::string_view, Position) {
-  return 0.0F;
+namespace {
+
+constexpr int NUMBER_OUT_OF_RANGE = 6;
+constexpr std::int64_t MAX_EXPONENT = 9999;
+constexpr std::size_t MAX_SIGNIFICANT_DIGITS = 18;
+// A value 0.d... x 10^e with e beyond these bounds is surely infinite or surely zero in single
+// precision (whose range is about 1.4E-45 to 3.4E38); inside them the rounding decides.
+constexpr std::int64_t SURELY_TOO_LARGE = 50;
+constexpr std::int64_t SURELY_TOO_SMALL = -60;
+
+// The value of `byte` as a digit of bases up to 36, or 36 when it is none.
+int digitValue(unsigned char byte) {
+  if (byte >= '0' && byte <= '9') return byte - '0';
+  if (byte >= 'A' && byte <= 'Z') return byte - 'A' + 10;
+  if (byte >= 'a' && byte <= 'z') return byte - 'a' + 10;
+  return 36;
+}
+
+int baseFor(unsigned char letter) {
+  switch (letter) {
+    case 'B':
+    case 'b':
+      return 2;
+    case 'H':
+    case 'h':
+      return 16;
+    default:
+      return 8;
+  }
+}
+
+bool namesBase(unsigned char letter) {
+  return letter == 'B' || letter == 'b' || letter == 'H' || letter == 'h' || letter == 'O' ||
+         letter == 'o' || letter == 'Q' || letter == 'q';
+}
+
+// `digits` is everything after the "&". A value beyond 16 bits, or no digit, gives 0; the 16
+// bits are read as a signed number.
+float convertBasedNumber(std::string_view digits) {
+  int base = 8;
+  if (!digits.empty() && namesBase(static_cast<unsigned char>(digits.front()))) {
+    base = baseFor(static_cast<unsigned char>(digits.front()));
+    digits.remove_prefix(1);
+  }
+  std::int32_t value = 0;
+  bool anyDigit = false;
+  for (char c : digits) {
+    int digit = digitValue(static_cast<unsigned char>(c));
+    if (digit >= base) break;
+    anyDigit = true;
+    value = value * base + digit;
+    if (value > 0xFFFF) return 0.0F;
+  }
+  if (!anyDigit) return 0.0F;
+  return static_cast<float>(value >= 0x8000 ? value - 0x10000 : value);
+}
+
+// The decimal number at the start of an item, taken apart: its significant digits (without
+// leading zeros, at most 18 of them) and the power of ten that puts the decimal point before
+// the first of them.
+struct DecimalForm {
+  bool negative = false;
+  bool anyMantissaDigit = false;
+  std::string significant;
+  std::int64_t pointExponent = 0;
+};
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Reads the mantissa from `at`: digits with at most one point. Every digit after the first
+// non-zero one moves the point one place right, whether it is kept or counts as zero.
+std::size_t readMantissa(std::string_view item, std::size_t at, DecimalForm& form) {
+  bool pointSeen = false;
+  for (; at < item.size(); ++at) {
+    char c = item[at];
+    if (c == '.' && !pointSeen) {
+      pointSeen = true;
+      continue;
+    }
+    if (!isDigit(c)) break;
+    form.anyMantissaDigit = true;
+    bool leadingZero = form.significant.empty() && c == '0';
+    if (!leadingZero && form.significant.size() < MAX_SIGNIFICANT_DIGITS) {
+      form.significant.push_back(c);
+    }
+    if (!pointSeen && !leadingZero) ++form.pointExponent;
+    if (pointSeen && leadingZero) --form.pointExponent;
+  }
+  return at;
+}
+
+// Reads an optional exponent from `at` and gives its value, held at 9999 either way.
+std::int64_t readExponent(std::string_view item, std::size_t at) {
+  if (at >= item.size()) return 0;
+  char letter = item[at];
+  if (letter != 'E' && letter != 'e' && letter != 'D' && letter != 'd') return 0;
+  ++at;
+  bool negative = false;
+  if (at < item.size() && (item[at] == '+' || item[at] == '-')) {
+    negative = item[at] == '-';
+    ++at;
+  }
+  std::int64_t exponent = 0;
+  for (; at < item.size() && isDigit(item[at]); ++at) {
+    exponent = std::min(exponent * 10 + (item[at] - '0'), MAX_EXPONENT);
+  }
+  return negative ? -exponent : exponent;
+}
+
+DecimalForm readDecimalForm(std::string_view item) {
+  DecimalForm form;
+  std::size_t at = 0;
+  if (!item.empty() && (item[0] == '+' || item[0] == '-')) {
+    form.negative = item[0] == '-';
+    at = 1;
+  }
+  at = readMantissa(item, at, form);
+  if (form.anyMantissaDigit) form.pointExponent += readExponent(item, at);
+  return form;
+}
+
+// Rounds the digits once to single precision. from_chars is told "digits e exponent" with the
+// exponent already brought into a sane range, so that its out-of-range answer means overflow
+// exactly when the number is at least 1, and underflow otherwise.
+float roundToSingle(const DecimalForm& form, Position where) {
+  if (form.significant.empty()) return 0.0F;
+  if (form.pointExponent > SURELY_TOO_LARGE) raiseRunError(NUMBER_OUT_OF_RANGE, where);
+  if (form.pointExponent < SURELY_TOO_SMALL) return 0.0F;
+  std::int64_t exponent = form.pointExponent - static_cast<std::int64_t>(form.significant.size());
+  std::string normalised =
+      (form.negative ? "-" : "") + form.significant + "e" + std::to_string(exponent);
+  float value = 0.0F;
+  auto [end, error] =
+      std::from_chars(normalised.data(), normalised.data() + normalised.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    if (form.pointExponent > 0) raiseRunError(NUMBER_OUT_OF_RANGE, where);
+    return 0.0F;
+  }
+  if (error != std::errc() || std::isinf(value)) raiseRunError(NUMBER_OUT_OF_RANGE, where);
+  return value;
+}
+
+}  // namespace
+
+float convertNumberItem(std::string_view item, Position where) {
+  if (!item.empty() && item.front() == '&') return convertBasedNumber(item.substr(1));
+  DecimalForm form = readDecimalForm(item);
+  if (!form.anyMantissaDigit) return 0.0F;
+  return roundToSingle(form, where);
 }
 
 }  // namespace quorlist
