@@ -42,6 +42,10 @@ class FileSystem {
   // The names in `directory` ("." for the current one), without "." and "..". Value: 0.
   virtual SystemAnswer listDirectory(const std::string& directory,
                                      std::vector<std::string>& names) = 0;
+  // True when an entry spelled exactly `path` is known to exist. False means "not known": the
+  // caller then looks for the name in the directory's listing, so a file system without a cheap
+  // check may leave this as it is.
+  virtual bool entryExists(const std::string& /*path*/) { return false; }
 };
 
 // The real file system of the machine, through the POSIX C interface. A call that a signal

@@ -1,13 +1,156 @@
-// Not yet built: a placeholder so the tree links while path matching is written.
+// Paths are written for a disk operating system that ignores case, drive letters and
+// backslashes included; this machine's file system honours case. A path is therefore prepared
+// as the board would (upper case, for the bad-name check) and then matched against what each
+// directory really holds, one component at a time.
+//
+// Matching decisions: a leading drive letter ("C:") names no drive here and is dropped, so
+// "C:\BBS\LOG.DAT" is the absolute "/BBS/LOG.DAT" and "C:LOG.DAT" is "LOG.DAT" in the current
+// directory. "\" separates directories just as "/" does; empty components are passed over.
+// Spaces belong to the names. "." and ".." are taken as they are, without a listing.
 #include "files/path_resolution.h"
+
+#include <cerrno>
+#include <string_view>
+#include <vector>
+
+#include "files/system_errors.h"
 
 namespace quorlist {
 
-text prepareFilePath(const text& path, Position) {
-  return path;
+namespace {
+
+char upperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
-ResolvedPath resolveFilePath(FileSystem&, const text& path) {
-  return ResolvedPath{std::string(path.bytes()), true};
+
+std::string upperCased(std::string_view s) {
+  std::string result(s);
+  for (char& c : result)
+    c = upperAscii(c);
+  return result;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+  }
+  return true;
+}
+
+std::string_view cutToMaximum(std::string_view path) {
+  return path.substr(0, static_cast<std::size_t>(MAX_PATH_LENGTH));
+}
+
+bool isSeparator(char c) {
+  return c == '/' || c == '\\';
+}
+
+std::string_view withoutDriveLetter(std::string_view path) {
+  bool letter = !path.empty() && upperAscii(path[0]) >= 'A' && upperAscii(path[0]) <= 'Z';
+  return letter && path.size() >= 2 && path[1] == ':' ? path.substr(2) : path;
+}
+
+struct SplitPath {
+  bool absolute = false;
+  bool endsWithSeparator = false;
+  std::vector<std::string> components;
+};
+
+SplitPath splitPath(std::string_view path) {
+  SplitPath split;
+  split.absolute = !path.empty() && isSeparator(path.front());
+  split.endsWithSeparator = !path.empty() && isSeparator(path.back());
+  std::string component;
+  for (char c : path) {
+    if (!isSeparator(c)) {
+      component += c;
+    } else if (!component.empty()) {
+      split.components.push_back(std::move(component));
+      component.clear();
+    }
+  }
+  if (!component.empty()) split.components.push_back(std::move(component));
+  return split;
+}
+
+std::string joinPath(const std::string& directory, const std::string& name) {
+  if (directory == ".") return name;
+  if (directory == "/") return "/" + name;
+  return directory + "/" + name;
+}
+
+enum class Outcome {
+  MATCHED,       // an entry of the directory answers to the name
+  ABSENT,        // the directory was listed and holds no such entry
+  NO_DIRECTORY,  // the directory itself does not exist (or is no directory)
+  UNKNOWN,       // the directory could not be listed; the open will tell
+};
+
+struct Match {
+  std::string spelling;
+  Outcome outcome;
+};
+
+// Among the listed names: the one spelled as written, else the one spelled as prepared, else
+// the first in byte order that equals it without regard to case.
+Match chooseEntry(const std::vector<std::string>& names, const std::string& name) {
+  const std::string prepared = upperCased(name);
+  const std::string* exact = nullptr;
+  const std::string* upper = nullptr;
+  const std::string* folded = nullptr;
+  for (const std::string& entry : names) {
+    if (entry == name) exact = &entry;
+    if (entry == prepared) upper = &entry;
+    if (equalsIgnoringCase(entry, name) && (folded == nullptr || entry < *folded)) {
+      folded = &entry;
+    }
+  }
+  const std::string* chosen = exact != nullptr ? exact : upper != nullptr ? upper : folded;
+  if (chosen == nullptr) return Match{name, Outcome::ABSENT};
+  return Match{*chosen, Outcome::MATCHED};
+}
+
+Match findEntry(FileSystem& fileSystem, const std::string& directory, const std::string& name) {
+  if (name == "." || name == "..") return Match{name, Outcome::MATCHED};
+  // The spelling as written wins whenever it exists, so a hit here needs no listing.
+  if (fileSystem.entryExists(joinPath(directory, name))) return Match{name, Outcome::MATCHED};
+  std::vector<std::string> names;
+  SystemAnswer listed = fileSystem.listDirectory(directory, names);
+  if (!listed.failed()) return chooseEntry(names, name);
+  bool missing = listed.error == ENOENT || listed.error == ENOTDIR;
+  return Match{name, missing ? Outcome::NO_DIRECTORY : Outcome::UNKNOWN};
+}
+
+}  // namespace
+
+text prepareFilePath(const text& path, Position where) {
+  std::string prepared = upperCased(cutToMaximum(path.bytes()));
+  if (prepared.empty() || prepared.find_first_of("*?") != std::string::npos) {
+    raiseRunError(BAD_FILE_NAME, where);
+  }
+  return text::fromBytes(prepared);
+}
+
+ResolvedPath resolveFilePath(FileSystem& fileSystem, const text& path) {
+  SplitPath split = splitPath(withoutDriveLetter(cutToMaximum(path.bytes())));
+  std::string resolved = split.absolute ? "/" : ".";
+  bool directoryFound = true;
+  for (std::size_t i = 0; i < split.components.size(); ++i) {
+    const std::string& component = split.components[i];
+    if (!directoryFound) {
+      resolved = joinPath(resolved, component);
+      continue;
+    }
+    bool isLast = i + 1 == split.components.size() && !split.endsWithSeparator;
+    Match match = findEntry(fileSystem, resolved, component);
+    if (match.outcome == Outcome::NO_DIRECTORY || (match.outcome == Outcome::ABSENT && !isLast)) {
+      directoryFound = false;
+    }
+    resolved = joinPath(resolved, match.spelling);
+  }
+  if (split.endsWithSeparator && !split.components.empty()) resolved += "/";
+  return ResolvedPath{resolved, directoryFound};
 }
 
 }  // namespace quorlist

@@ -1,26 +1,151 @@
-// Not yet built: a placeholder so the tree links while the host file system is written.
-#include "files/file_system.h"
+// The machine's own files through the POSIX C interface. No call takes a lock, so the board on
+// this node or another may read and write a file while the run has it open. A call that a
+// signal interrupts (EINTR) is repeated; every other failure is handed back as its errno value.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+
+#include "files/file_system.h"
 
 namespace quorlist {
 
 namespace {
-class PlaceholderFileSystem : public FileSystem {
+
+SystemAnswer failure(int systemError) {
+  return SystemAnswer{0, systemError};
+}
+SystemAnswer success(std::int64_t value) {
+  return SystemAnswer{value, 0};
+}
+
+// A name holding a NUL byte cannot be handed to the C interface whole; it is refused rather
+// than cut, so that no other file than the one named is ever touched.
+bool isUsableName(const std::string& path) {
+  return path.find('\0') == std::string::npos;
+}
+
+int openFlags(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::READ_EXISTING:
+      return O_RDONLY;
+    case OpenMode::WRITE_CREATE_TRUNCATE:
+      return O_WRONLY | O_CREAT | O_TRUNC;
+    case OpenMode::READ_CREATE:
+      return O_RDONLY | O_CREAT;
+  }
+  return O_RDONLY;
+}
+
+// open() with O_NONBLOCK, so that a named pipe without a writer cannot hold the run up; the flag
+// is taken off again at once, since reads and writes are meant to wait for their data.
+int openDescriptor(const std::string& path, OpenMode mode) {
+  const int flags = openFlags(mode) | O_CLOEXEC | O_NONBLOCK;
+  int descriptor;
+  do {
+    descriptor = ::open(path.c_str(), flags, 0666);
+  } while (descriptor < 0 && errno == EINTR);
+  return descriptor;
+}
+
+// Zero, or the errno value that makes the opened descriptor unusable as a file. A directory
+// opens for reading on this system, so it is refused here.
+int checkOpened(int descriptor) {
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) return errno;
+  if (S_ISDIR(status.st_mode)) return EISDIR;
+  int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+  return 0;
+}
+
+class PosixFileSystem : public FileSystem {
  public:
-  SystemAnswer openFile(const std::string&, OpenMode) override { return {0, ENOSYS}; }
-  SystemAnswer readAt(int, std::uint64_t, char*, std::size_t) override { return {0, ENOSYS}; }
-  SystemAnswer writeBytes(int, const char*, std::size_t) override { return {0, ENOSYS}; }
-  SystemAnswer fileLength(int) override { return {0, ENOSYS}; }
-  void closeFile(int) override {}
-  SystemAnswer listDirectory(const std::string&, std::vector<std::string>&) override {
-    return {0, ENOSYS};
+  SystemAnswer openFile(const std::string& path, OpenMode mode) override {
+    if (!isUsableName(path)) return failure(EINVAL);
+    int descriptor = openDescriptor(path, mode);
+    if (descriptor < 0) return failure(errno);
+    if (int error = checkOpened(descriptor); error != 0) {
+      ::close(descriptor);
+      return failure(error);
+    }
+    return success(descriptor);
+  }
+
+  SystemAnswer readAt(int handle, std::uint64_t offset, char* buffer, std::size_t size) override {
+    ssize_t count;
+    do {
+      count = ::pread(handle, buffer, size, static_cast<off_t>(offset));
+    } while (count < 0 && errno == EINTR);
+    return count < 0 ? failure(errno) : success(count);
+  }
+
+  SystemAnswer writeBytes(int handle, const char* data, std::size_t size) override {
+    ssize_t count;
+    do {
+      count = ::write(handle, data, size);
+    } while (count < 0 && errno == EINTR);
+    return count < 0 ? failure(errno) : success(count);
+  }
+
+  SystemAnswer fileLength(int handle) override {
+    struct stat status {};
+    if (::fstat(handle, &status) != 0) return failure(errno);
+    return success(status.st_size);
+  }
+
+  // close() is not repeated after EINTR: the descriptor is released by then, and a second close
+  // could only hit a descriptor opened meanwhile.
+  void closeFile(int handle) override { ::close(handle); }
+
+  SystemAnswer listDirectory(const std::string& directory,
+                             std::vector<std::string>& names) override {
+    names.clear();
+    if (!isUsableName(directory)) return failure(EINVAL);
+    DIR* stream;
+    do {
+      stream = ::opendir(directory.c_str());
+    } while (stream == nullptr && errno == EINTR);
+    if (stream == nullptr) return failure(errno);
+    int error = readNames(stream, names);
+    ::closedir(stream);
+    if (error != 0) {
+      names.clear();
+      return failure(error);
+    }
+    std::sort(names.begin(), names.end());
+    return success(0);
+  }
+
+  bool entryExists(const std::string& path) override {
+    if (!isUsableName(path)) return false;
+    struct stat status {};
+    int result;
+    do {
+      result = ::lstat(path.c_str(), &status);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+  }
+
+ private:
+  static int readNames(DIR* stream, std::vector<std::string>& names) {
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(stream);
+      if (entry == nullptr) return errno;
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(std::move(name));
+    }
   }
 };
+
 }  // namespace
 
 FileSystem& hostFileSystem() {
-  static PlaceholderFileSystem fileSystem;
+  static PosixFileSystem fileSystem;
   return fileSystem;
 }
 

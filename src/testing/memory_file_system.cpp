@@ -113,11 +113,13 @@ SystemAnswer MemoryFileSystem::fileLength(int handle) {
 }
 
 void MemoryFileSystem::closeFile(int handle) {
+  ++closeCalls_;
   handles_.erase(handle);
 }
 
 SystemAnswer MemoryFileSystem::listDirectory(const std::string& directory,
                                              std::vector<std::string>& names) {
+  ++listCalls_;
   names.clear();
   if (files_.count(directory) != 0) return failure(ENOTDIR);
   if (directories_.count(directory) == 0) return failure(ENOENT);
@@ -131,6 +133,10 @@ SystemAnswer MemoryFileSystem::listDirectory(const std::string& directory,
   }
   std::sort(names.begin(), names.end());
   return success(0);
+}
+
+bool MemoryFileSystem::entryExists(const std::string& path) {
+  return entryCheck_ && exists(path);
 }
 
 }  // namespace quorlist::testing

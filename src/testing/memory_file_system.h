@@ -34,6 +34,9 @@ class MemoryFileSystem : public FileSystem {
     spaceLeft_ = bytes;
     limitedSpace_ = true;
   }
+  // Answer entryExists with "not known", as a file system without a cheap check would, so that
+  // every name is looked up in its directory's listing.
+  void withoutEntryCheck() { entryCheck_ = false; }
   // Called before every readAt, so a test can play the board appending to a file meanwhile.
   void beforeEachRead(std::function<void()> hook) { beforeRead_ = std::move(hook); }
 
@@ -42,6 +45,8 @@ class MemoryFileSystem : public FileSystem {
   int readCalls() const { return readCalls_; }
   int writeCalls() const { return writeCalls_; }
   int openCalls() const { return openCalls_; }
+  int listCalls() const { return listCalls_; }
+  int closeCalls() const { return closeCalls_; }
 
   SystemAnswer openFile(const std::string& path, OpenMode mode) override;
   SystemAnswer readAt(int handle, std::uint64_t offset, char* buffer, std::size_t size) override;
@@ -50,6 +55,7 @@ class MemoryFileSystem : public FileSystem {
   void closeFile(int handle) override;
   SystemAnswer listDirectory(const std::string& directory,
                              std::vector<std::string>& names) override;
+  bool entryExists(const std::string& path) override;
 
  private:
   struct OpenFile {
@@ -67,8 +73,9 @@ class MemoryFileSystem : public FileSystem {
   std::function<void()> beforeRead_;
   std::size_t spaceLeft_ = 0;
   bool limitedSpace_ = false;
+  bool entryCheck_ = true;
   int nextHandle_ = 3;
-  int readCalls_ = 0, writeCalls_ = 0, openCalls_ = 0;
+  int readCalls_ = 0, writeCalls_ = 0, openCalls_ = 0, listCalls_ = 0, closeCalls_ = 0;
 };
 
 }  // namespace quorlist::testing

@@ -1,0 +1,278 @@
+#include "files/file_access.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "testing/catch_run_error.h"
+#include "testing/memory_file_system.h"
+#include "testing/temporary_directory.h"
+
+namespace quorlist {
+namespace {
+
+using testing::catchRunError;
+using testing::MemoryFileSystem;
+using testing::runErrorNumberOf;
+using testing::TemporaryDirectory;
+
+text textOf(const std::string& bytes) {
+  return text::fromBytes(bytes);
+}
+
+// The three opens, so that a rule shared by all of them is checked on each.
+struct Opener {
+  const char* name;
+  Position where;
+  std::function<int(FileAccess&, const text&)> open;
+};
+
+const Opener OPENERS[] = {
+    {"openTextInput", Position::OPEN_HEADER,
+     [](FileAccess& files, const text& path) {
+       return files.openTextInput(path, Position::OPEN_HEADER).handle();
+     }},
+    {"openLineOutput", Position::OPEN_BULLETIN,
+     [](FileAccess& files, const text& path) {
+       return files.openLineOutput(path, Position::OPEN_BULLETIN).handle();
+     }},
+    {"openRecordInput", Position::OPEN_CALLER_LOG,
+     [](FileAccess& files, const text& path) {
+       return files.openRecordInput(path, 64, Position::OPEN_CALLER_LOG).handle();
+     }},
+};
+
+class FileAccessTest : public ::testing::Test {
+ protected:
+  FileAccessTest() {
+    fileSystem.addDirectory("/bbs");
+    fileSystem.addFile("/bbs/log.dat", "kept bytes");
+  }
+
+  MemoryFileSystem fileSystem;
+  FileAccess files{fileSystem};
+};
+
+TEST_F(FileAccessTest, BadNamesStopEveryOpenBeforeTheFileSystemIsAsked) {
+  for (const Opener& opener : OPENERS) {
+    for (const char* path : {"", "*.DAT", "C:\\BBS\\LOG?.DAT"}) {
+      std::optional<RunError> error = catchRunError([&] { opener.open(files, path); });
+      ASSERT_TRUE(error) << opener.name << " " << path;
+      EXPECT_EQ(error->errorNumber, 64) << opener.name << " " << path;
+      EXPECT_EQ(error->positionNumber, static_cast<int>(opener.where)) << opener.name;
+    }
+  }
+  EXPECT_EQ(fileSystem.openCalls(), 0);
+  EXPECT_EQ(fileSystem.listCalls(), 0);
+}
+
+TEST_F(FileAccessTest, AMissingDirectoryStopsEveryOpenAndCreatesNothing) {
+  for (const Opener& opener : OPENERS) {
+    std::optional<RunError> error =
+        catchRunError([&] { opener.open(files, "C:\\BBS\\NODE1\\LOG.DAT"); });
+    ASSERT_TRUE(error) << opener.name;
+    EXPECT_EQ(error->errorNumber, 76) << opener.name;
+    EXPECT_EQ(error->positionNumber, static_cast<int>(opener.where)) << opener.name;
+  }
+  EXPECT_FALSE(fileSystem.exists("/bbs/NODE1"));
+  EXPECT_FALSE(fileSystem.exists("/bbs/NODE1/LOG.DAT"));
+  EXPECT_EQ(fileSystem.openCalls(), 0);
+}
+
+TEST_F(FileAccessTest, TextInputOpensTheExistingFileAtItsStart) {
+  TextItemReader reader = files.openTextInput("c:\\bbs\\LOG.DAT", Position::OPEN_CONFIGURATION);
+  EXPECT_EQ(reader.readPosition(), 0u);
+  char bytes[16] = {};
+  EXPECT_EQ(fileSystem.readAt(reader.handle(), 0, bytes, sizeof bytes).value, 10);
+  EXPECT_EQ(std::string(bytes), "kept bytes");
+  EXPECT_EQ(fileSystem.openFileCount(), 1);
+}
+
+TEST_F(FileAccessTest, TextInputOfAMissingFileIs53AndCreatesNothing) {
+  std::optional<RunError> error = catchRunError(
+      [&] { files.openTextInput("C:\\BBS\\CALL1.CFG", Position::OPEN_CONFIGURATION); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->errorNumber, 53);
+  EXPECT_EQ(error->positionNumber, static_cast<int>(Position::OPEN_CONFIGURATION));
+  EXPECT_FALSE(fileSystem.exists("/bbs/CALL1.CFG"));
+  EXPECT_EQ(fileSystem.openFileCount(), 0);
+}
+
+TEST_F(FileAccessTest, LineOutputEmptiesTheFileItMatches) {
+  files.openLineOutput("C:\\BBS\\LOG.DAT", Position::OPEN_BULLETIN);
+  EXPECT_TRUE(fileSystem.exists("/bbs/log.dat"));
+  EXPECT_EQ(fileSystem.contents("/bbs/log.dat"), "");
+  EXPECT_FALSE(fileSystem.exists("/bbs/LOG.DAT"));
+}
+
+TEST_F(FileAccessTest, LineOutputCreatesAMissingFileSpelledAsWritten) {
+  files.openLineOutput("C:\\BBS\\Bull.Txt", Position::OPEN_BULLETIN);
+  EXPECT_TRUE(fileSystem.exists("/bbs/Bull.Txt"));
+  EXPECT_EQ(fileSystem.contents("/bbs/Bull.Txt"), "");
+}
+
+TEST_F(FileAccessTest, RecordInputCreatesAMissingFileEmptyAndLeavesAPresentOneAlone) {
+  RecordFile created = files.openRecordInput("/BBS/CALLER.LOG", 64, Position::OPEN_CALLER_LOG);
+  EXPECT_TRUE(fileSystem.exists("/bbs/CALLER.LOG"));
+  EXPECT_EQ(created.fileLength(Position::MEASURE_CALLER_LOG), 0u);
+  EXPECT_EQ(created.recordSize(), 64);
+
+  RecordFile present = files.openRecordInput("/BBS/LOG.DAT", 64, Position::OPEN_CALLER_LOG);
+  EXPECT_EQ(fileSystem.contents("/bbs/log.dat"), "kept bytes");
+  EXPECT_EQ(present.fileLength(Position::MEASURE_CALLER_LOG), 10u);
+}
+
+struct OpenFailure {
+  int systemError;
+  int errorNumber;
+};
+
+TEST_F(FileAccessTest, AFailedOpenStopsWithItsNumberAndChangesNothing) {
+  const OpenFailure failures[] = {
+      {EACCES, 75}, {EISDIR, 75}, {EMFILE, 67},    {ENFILE, 67}, {EBUSY, 70},  {EAGAIN, 70},
+      {EROFS, 70},  {EIO, 72},    {ENOMEDIUM, 71}, {ENXIO, 68},  {ESTALE, 57}, {ENOMEM, 14},
+  };
+  for (const OpenFailure& failure : failures) {
+    fileSystem.failOpen("/bbs/log.dat", failure.systemError);
+    for (const Opener& opener : OPENERS) {
+      EXPECT_EQ(runErrorNumberOf([&] { opener.open(files, "/bbs/log.dat"); }), failure.errorNumber)
+          << opener.name << " errno " << failure.systemError;
+    }
+  }
+  EXPECT_EQ(fileSystem.contents("/bbs/log.dat"), "kept bytes");
+  EXPECT_EQ(fileSystem.openFileCount(), 0);
+  files.closeAllFiles();
+  EXPECT_EQ(fileSystem.closeCalls(), 0);
+}
+
+TEST_F(FileAccessTest, AFileVanishingAfterItsDirectoryWasFoundIs53OnlyForTextInput) {
+  fileSystem.failOpen("/bbs/log.dat", ENOENT);
+  EXPECT_EQ(runErrorNumberOf([&] { OPENERS[0].open(files, "/bbs/log.dat"); }), 53);
+  EXPECT_EQ(runErrorNumberOf([&] { OPENERS[1].open(files, "/bbs/log.dat"); }), 76);
+  EXPECT_EQ(runErrorNumberOf([&] { OPENERS[2].open(files, "/bbs/log.dat"); }), 76);
+}
+
+TEST_F(FileAccessTest, ClosingForgetsEachFileOnceAndLeavesUnknownHandlesAlone) {
+  fileSystem.addFile("/bbs/header.txt", "");
+  int reader = files.openTextInput("/bbs/header.txt", Position::OPEN_HEADER).handle();
+  files.openLineOutput("/bbs/bull.txt", Position::OPEN_BULLETIN);
+  files.openRecordInput("/bbs/log.dat", 64, Position::OPEN_CALLER_LOG);
+  ASSERT_EQ(fileSystem.openFileCount(), 3);
+
+  files.closeFile(reader);
+  files.closeFile(reader);
+  files.closeFile(12345);
+  EXPECT_EQ(fileSystem.openFileCount(), 2);
+  EXPECT_EQ(fileSystem.closeCalls(), 1);
+
+  files.closeAllFiles();
+  files.closeAllFiles();
+  files.closeFile(reader);
+  EXPECT_EQ(fileSystem.openFileCount(), 0);
+  EXPECT_EQ(fileSystem.closeCalls(), 3);
+}
+
+// The same opens on the machine's own file system, with the faults it really reports.
+class FileAccessOnHostTest : public ::testing::Test {
+ protected:
+  FileAccessOnHostTest() {
+    directory.makeDirectory("bbs");
+    directory.writeFile("bbs/bulletin.txt", "an earlier bulletin\r\n");
+    directory.writeFile("bbs/log.dat", std::string(64, 'a'));
+  }
+  ~FileAccessOnHostTest() override { files.closeAllFiles(); }
+
+  text pathOf(const std::string& relative) const { return textOf(directory.at(relative)); }
+
+  TemporaryDirectory directory;
+  FileAccess files{hostFileSystem()};
+};
+
+TEST_F(FileAccessOnHostTest, ABulletinOnAFullDeviceStopsWith61) {
+  LineWriter writer = files.openLineOutput("/dev/full", Position::OPEN_BULLETIN);
+  std::optional<RunError> error =
+      catchRunError([&] { writer.putText("{NS", Position::WRITE_BULLETIN_HEAD); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->errorNumber, 61);
+  EXPECT_EQ(error->positionNumber, static_cast<int>(Position::WRITE_BULLETIN_HEAD));
+}
+
+TEST_F(FileAccessOnHostTest, AMissingDirectoryIs76ForEveryOpen) {
+  for (const Opener& opener : OPENERS) {
+    EXPECT_EQ(runErrorNumberOf([&] { opener.open(files, pathOf("NODE1/LOG.DAT")); }), 76)
+        << opener.name;
+    EXPECT_EQ(runErrorNumberOf([&] { opener.open(files, pathOf("bbs/log.dat/LOG.DAT")); }), 76)
+        << opener.name;
+  }
+  EXPECT_FALSE(directory.exists("NODE1"));
+}
+
+TEST_F(FileAccessOnHostTest, ADirectoryOpenedAsAFileIs75ForEveryOpen) {
+  for (const Opener& opener : OPENERS) {
+    for (const char* name : {"BBS", "bbs/", "bbs\\."}) {
+      EXPECT_EQ(runErrorNumberOf([&] { opener.open(files, pathOf(name)); }), 75)
+          << opener.name << " " << name;
+    }
+  }
+}
+
+TEST_F(FileAccessOnHostTest, AReadOnlyFileOpenedForWritingIs75AndKeepsItsContent) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root is granted write access to read-only files";
+  ASSERT_EQ(::chmod(directory.at("bbs/bulletin.txt").c_str(), 0444), 0);
+  EXPECT_EQ(runErrorNumberOf(
+                [&] { files.openLineOutput(pathOf("BBS/BULLETIN.TXT"), Position::OPEN_BULLETIN); }),
+            75);
+  EXPECT_EQ(directory.contents("bbs/bulletin.txt"), "an earlier bulletin\r\n");
+}
+
+TEST_F(FileAccessOnHostTest, MissingFilesAreCreatedOnlyByTheCreatingOpens) {
+  EXPECT_EQ(runErrorNumberOf([&] {
+              files.openTextInput(pathOf("bbs/CALL1.CFG"), Position::OPEN_CONFIGURATION);
+            }),
+            53);
+  EXPECT_FALSE(directory.exists("bbs/CALL1.CFG"));
+
+  files.openLineOutput(textOf("C:" + directory.path() + "\\BBS\\Bull.Txt"),
+                       Position::OPEN_BULLETIN);
+  EXPECT_TRUE(directory.exists("bbs/Bull.Txt"));
+  EXPECT_EQ(directory.contents("bbs/Bull.Txt"), "");
+
+  RecordFile log = files.openRecordInput(pathOf("BBS/CALLER.LOG"), 64, Position::OPEN_CALLER_LOG);
+  EXPECT_TRUE(directory.exists("bbs/CALLER.LOG"));
+  EXPECT_EQ(log.fileLength(Position::MEASURE_CALLER_LOG), 0u);
+}
+
+TEST_F(FileAccessOnHostTest, LineOutputEmptiesTheFileOfAnyCase) {
+  files.openLineOutput(pathOf("BBS/BULLETIN.TXT"), Position::OPEN_BULLETIN);
+  EXPECT_EQ(directory.contents("bbs/bulletin.txt"), "");
+  EXPECT_FALSE(directory.exists("bbs/BULLETIN.TXT"));
+}
+
+TEST_F(FileAccessOnHostTest, OpenFilesStaySharedWithOtherPrograms) {
+  RecordFile log = files.openRecordInput(pathOf("BBS/LOG.DAT"), 64, Position::OPEN_CALLER_LOG);
+  {
+    std::ofstream board(directory.at("bbs/log.dat"), std::ios::binary | std::ios::app);
+    board << std::string(64, 'b');
+  }
+  EXPECT_EQ(log.fileLength(Position::MEASURE_CALLER_LOG), 128u);
+  EXPECT_EQ(log.readRecordBytes(64, Position::READ_CALLER_RECORD), std::string(64, 'b'));
+}
+
+TEST_F(FileAccessOnHostTest, ANamedPipeWithoutItsOtherEndDoesNotHoldTheRunUp) {
+  ASSERT_EQ(::mkfifo(directory.at("bbs/pipe").c_str(), 0600), 0);
+  // No program reads the pipe: the write open is refused at once (device not available).
+  EXPECT_EQ(
+      runErrorNumberOf([&] { files.openLineOutput(pathOf("BBS/PIPE"), Position::OPEN_BULLETIN); }),
+      68);
+  // No program writes it: the read open returns at once.
+  TextItemReader reader = files.openTextInput(pathOf("BBS/PIPE"), Position::OPEN_HEADER);
+  files.closeFile(reader.handle());
+}
+
+}  // namespace
+}  // namespace quorlist

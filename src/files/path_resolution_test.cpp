@@ -1,0 +1,186 @@
+#include "files/path_resolution.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "testing/catch_run_error.h"
+#include "testing/memory_file_system.h"
+#include "testing/temporary_directory.h"
+
+namespace quorlist {
+namespace {
+
+using testing::catchRunError;
+using testing::MemoryFileSystem;
+using testing::TemporaryDirectory;
+
+text textOf(const std::string& bytes) {
+  return text::fromBytes(bytes);
+}
+
+struct PrepareCase {
+  std::string path;
+  std::string prepared;
+};
+
+TEST(PrepareFilePathTest, UpperCasesLettersAndKeepsEverythingElse) {
+  const PrepareCase cases[] = {
+      {"c:\\bbs\\log.dat", "C:\\BBS\\LOG.DAT"},
+      {" bulletin.txt  ", " BULLETIN.TXT  "},
+      {"/home/Board/calls 1.log", "/HOME/BOARD/CALLS 1.LOG"},
+      {"caf\xe9-\x82.txt{}`@[", "CAF\xe9-\x82.TXT{}`@["},  // only a-z change
+      {std::string(300, 'a'), std::string(255, 'A')},
+      {std::string(255, 'x') + "*", std::string(255, 'X')},  // cut before the name is checked
+  };
+  for (const PrepareCase& c : cases) {
+    EXPECT_EQ(prepareFilePath(textOf(c.path), Position::OPEN_BULLETIN).bytes(), c.prepared)
+        << c.path;
+  }
+}
+
+TEST(PrepareFilePathTest, EmptyNamesAndWildcardsAreBadFileNames) {
+  for (const char* path : {"", "*.DAT", "LOG?.DAT", "C:\\BBS\\*", "?"}) {
+    std::optional<RunError> error =
+        catchRunError([&] { prepareFilePath(textOf(path), Position::OPEN_HEADER); });
+    ASSERT_TRUE(error) << path;
+    EXPECT_EQ(error->errorNumber, 64) << path;
+    EXPECT_EQ(error->positionNumber, static_cast<int>(Position::OPEN_HEADER));
+  }
+}
+
+struct ResolveCase {
+  std::string path;
+  std::string hostPath;
+  bool directoryFound;
+};
+
+// A board's files as another machine left them: lower case, upper case and mixed case.
+class ResolveInMemoryTest : public ::testing::Test {
+ protected:
+  ResolveInMemoryTest() {
+    fileSystem.addDirectory("/bbs");
+    fileSystem.addFile("/bbs/log.dat", "");
+    fileSystem.addFile("/bbs/header.txt", "");
+    fileSystem.addDirectory("/bbs/Node1");
+    fileSystem.addDirectory("/UPPER");
+    fileSystem.addFile("/UPPER/CALLER.LOG", "");
+    fileSystem.addDirectory("/choice");
+    fileSystem.addFile("/choice/log.dat", "");
+    fileSystem.addFile("/choice/LOG.DAT", "");
+    fileSystem.addFile("/choice/Log.Dat", "");
+    fileSystem.addFile("/choice/lOG.dAT", "");
+    fileSystem.addFile("/choice/bull.txt", "");
+    fileSystem.addFile("/choice/Bull.Txt", "");
+    fileSystem.addFile("/choice/bULL.TXT", "");
+    fileSystem.addFile("/choice/spaced ", "");
+    fileSystem.addFile("local.cfg", "");
+  }
+
+  void expectResolved(const ResolveCase& c) {
+    ResolvedPath resolved = resolveFilePath(fileSystem, textOf(c.path));
+    EXPECT_EQ(resolved.hostPath, c.hostPath) << c.path;
+    EXPECT_EQ(resolved.directoryFound, c.directoryFound) << c.path;
+  }
+
+  MemoryFileSystem fileSystem;
+};
+
+const ResolveCase RESOLVE_CASES[] = {
+    // Precedence in one directory: as written, then as prepared, then first in byte order.
+    {"/choice/log.dat", "/choice/log.dat", true},
+    {"/choice/lOG.dAT", "/choice/lOG.dAT", true},
+    {"/choice/LoG.dAt", "/choice/LOG.DAT", true},
+    {"/choice/BULL.txt", "/choice/Bull.Txt", true},
+    {"/choice/bULL.TXT", "/choice/bULL.TXT", true},
+    {"/choice/BULL.DAT", "/choice/BULL.DAT", true},  // no such entry: kept as written
+    // Directories are matched the same way, on every level.
+    {"/BBS/LOG.DAT", "/bbs/log.dat", true},
+    {"/Bbs/NODE1/x.txt", "/bbs/Node1/x.txt", true},
+    {"/upper/caller.log", "/UPPER/CALLER.LOG", true},
+    // Drive letters are dropped; backslashes separate; doubled separators count once.
+    {"C:\\BBS\\LOG.DAT", "/bbs/log.dat", true},
+    {"c:/bbs/Header.Txt", "/bbs/header.txt", true},
+    {"C:LOCAL.CFG", "local.cfg", true},
+    {"LOCAL.CFG", "local.cfg", true},
+    {"\\\\bbs\\\\log.dat", "/bbs/log.dat", true},
+    {"1:LOG.DAT", "1:LOG.DAT", true},  // not a drive letter: a name of its own
+    // A missing last component keeps its spelling; spaces belong to the name.
+    {"C:\\BBS\\Bull.Txt", "/bbs/Bull.Txt", true},
+    {"/choice/SPACED ", "/choice/spaced ", true},
+    {"/choice/SPACED", "/choice/SPACED", true},
+    {"/choice/LOG.DAT ", "/choice/LOG.DAT ", true},
+    // A directory on the way that is missing, or is a file.
+    {"C:\\NOPE\\LOG.DAT", "/NOPE/LOG.DAT", false},
+    {"/bbs/nope/deeper/LOG.DAT", "/bbs/nope/deeper/LOG.DAT", false},
+    {"/BBS/LOG.DAT/X", "/bbs/log.dat/X", false},
+    {"/bbs/NODE1/", "/bbs/Node1/", true},
+    {"/bbs/nope/", "/bbs/nope/", false},
+};
+
+TEST_F(ResolveInMemoryTest, FindsEachEntryByThePrecedenceRule) {
+  for (const ResolveCase& c : RESOLVE_CASES)
+    expectResolved(c);
+}
+
+TEST_F(ResolveInMemoryTest, GivesTheSameAnswersFromListingsAlone) {
+  fileSystem.withoutEntryCheck();
+  for (const ResolveCase& c : RESOLVE_CASES)
+    expectResolved(c);
+}
+
+TEST_F(ResolveInMemoryTest, UsesThePathAsWrittenCutTo255Bytes) {
+  std::string longName = "/bbs/" + std::string(250, 'n');
+  expectResolved({longName + "ABCDEF", longName, true});
+}
+
+TEST_F(ResolveInMemoryTest, ListsOnlyTheDirectoriesWhereTheSpellingDiffers) {
+  resolveFilePath(fileSystem, "/bbs/log.dat");
+  EXPECT_EQ(fileSystem.listCalls(), 0);
+  resolveFilePath(fileSystem, "/bbs/LOG.DAT");
+  EXPECT_EQ(fileSystem.listCalls(), 1);
+  resolveFilePath(fileSystem, "C:\\BBS\\LOG.DAT");
+  EXPECT_EQ(fileSystem.listCalls(), 3);
+}
+
+// The same rules on the machine's own file system, where "." and ".." are real entries too.
+class ResolveOnHostTest : public ::testing::Test {
+ protected:
+  ResolveOnHostTest() {
+    directory.makeDirectory("bbs/Node1");
+    directory.writeFile("bbs/log.dat", "");
+    directory.makeDirectory("UPPER");
+    directory.writeFile("UPPER/CALLER.LOG", "");
+    directory.makeDirectory("Mixed");
+    directory.writeFile("Mixed/Header.Txt", "");
+    directory.writeFile("Mixed/header.TXT", "");
+  }
+
+  ResolvedPath resolve(const std::string& path) {
+    return resolveFilePath(hostFileSystem(), textOf(path));
+  }
+
+  TemporaryDirectory directory;
+};
+
+TEST_F(ResolveOnHostTest, MatchesLowerUpperAndMixedCase) {
+  const std::string root = directory.path();
+  const ResolveCase cases[] = {
+      {root + "/BBS/LOG.DAT", root + "/bbs/log.dat", true},
+      {"C:" + root + "\\bbs\\NODE1\\Bull.Txt", root + "/bbs/Node1/Bull.Txt", true},
+      {root + "/upper/caller.log", root + "/UPPER/CALLER.LOG", true},
+      {root + "/MIXED/HEADER.TXT", root + "/Mixed/Header.Txt", true},
+      {root + "/mixed/header.TXT", root + "/Mixed/header.TXT", true},
+      {root + "/BBS/../upper/./CALLER.LOG", root + "/bbs/../UPPER/./CALLER.LOG", true},
+      {root + "/NOPE/LOG.DAT", root + "/NOPE/LOG.DAT", false},
+      {root + "/bbs/log.dat/LOG.DAT", root + "/bbs/log.dat/LOG.DAT", false},
+  };
+  for (const ResolveCase& c : cases) {
+    ResolvedPath resolved = resolve(c.path);
+    EXPECT_EQ(resolved.hostPath, c.hostPath) << c.path;
+    EXPECT_EQ(resolved.directoryFound, c.directoryFound) << c.path;
+  }
+}
+
+}  // namespace
+}  // namespace quorlist
