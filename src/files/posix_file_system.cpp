@@ -22,6 +22,22 @@ SystemAnswer success(std::int64_t value) {
   return SystemAnswer{value, 0};
 }
 
+bool callFailed(long result) {
+  return result < 0;
+}
+bool callFailed(const DIR* stream) {
+  return stream == nullptr;
+}
+
+// Makes `call` until it fails for a reason other than a signal's interruption, or succeeds.
+template <typename Call>
+auto repeatWhileInterrupted(Call call) {
+  for (;;) {
+    auto result = call();
+    if (!callFailed(result) || errno != EINTR) return result;
+  }
+}
+
 // A name holding a NUL byte cannot be handed to the C interface whole; it is refused rather
 // than cut, so that no other file than the one named is ever touched.
 bool isUsableName(const std::string& path) {
@@ -44,21 +60,19 @@ int openFlags(OpenMode mode) {
 // is taken off again at once, since reads and writes are meant to wait for their data.
 int openDescriptor(const std::string& path, OpenMode mode) {
   const int flags = openFlags(mode) | O_CLOEXEC | O_NONBLOCK;
-  int descriptor;
-  do {
-    descriptor = ::open(path.c_str(), flags, 0666);
-  } while (descriptor < 0 && errno == EINTR);
-  return descriptor;
+  return repeatWhileInterrupted([&] { return ::open(path.c_str(), flags, 0666); });
 }
 
 // Zero, or the errno value that makes the opened descriptor unusable as a file. A directory
 // opens for reading on this system, so it is refused here.
 int checkOpened(int descriptor) {
   struct stat status {};
-  if (::fstat(descriptor, &status) != 0) return errno;
+  if (repeatWhileInterrupted([&] { return ::fstat(descriptor, &status); }) != 0) return errno;
   if (S_ISDIR(status.st_mode)) return EISDIR;
-  int flags = ::fcntl(descriptor, F_GETFL);
-  if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+  int flags = repeatWhileInterrupted([&] { return ::fcntl(descriptor, F_GETFL); });
+  if (flags < 0) return errno;
+  auto setFlags = [&] { return ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK); };
+  if (repeatWhileInterrupted(setFlags) != 0) return errno;
   return 0;
 }
 
@@ -76,24 +90,21 @@ class PosixFileSystem : public FileSystem {
   }
 
   SystemAnswer readAt(int handle, std::uint64_t offset, char* buffer, std::size_t size) override {
-    ssize_t count;
-    do {
-      count = ::pread(handle, buffer, size, static_cast<off_t>(offset));
-    } while (count < 0 && errno == EINTR);
+    ssize_t count = repeatWhileInterrupted(
+        [&] { return ::pread(handle, buffer, size, static_cast<off_t>(offset)); });
     return count < 0 ? failure(errno) : success(count);
   }
 
   SystemAnswer writeBytes(int handle, const char* data, std::size_t size) override {
-    ssize_t count;
-    do {
-      count = ::write(handle, data, size);
-    } while (count < 0 && errno == EINTR);
+    ssize_t count = repeatWhileInterrupted([&] { return ::write(handle, data, size); });
     return count < 0 ? failure(errno) : success(count);
   }
 
   SystemAnswer fileLength(int handle) override {
     struct stat status {};
-    if (::fstat(handle, &status) != 0) return failure(errno);
+    if (repeatWhileInterrupted([&] { return ::fstat(handle, &status); }) != 0) {
+      return failure(errno);
+    }
     return success(status.st_size);
   }
 
@@ -105,10 +116,7 @@ class PosixFileSystem : public FileSystem {
                              std::vector<std::string>& names) override {
     names.clear();
     if (!isUsableName(directory)) return failure(EINVAL);
-    DIR* stream;
-    do {
-      stream = ::opendir(directory.c_str());
-    } while (stream == nullptr && errno == EINTR);
+    DIR* stream = repeatWhileInterrupted([&] { return ::opendir(directory.c_str()); });
     if (stream == nullptr) return failure(errno);
     int error = readNames(stream, names);
     ::closedir(stream);
@@ -123,11 +131,7 @@ class PosixFileSystem : public FileSystem {
   bool entryExists(const std::string& path) override {
     if (!isUsableName(path)) return false;
     struct stat status {};
-    int result;
-    do {
-      result = ::lstat(path.c_str(), &status);
-    } while (result != 0 && errno == EINTR);
-    return result == 0;
+    return repeatWhileInterrupted([&] { return ::lstat(path.c_str(), &status); }) == 0;
   }
 
  private:
