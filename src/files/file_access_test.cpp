@@ -221,6 +221,14 @@ TEST_F(FileAccessOnHostTest, ADirectoryOpenedAsAFileIs75ForEveryOpen) {
   }
 }
 
+TEST_F(FileAccessOnHostTest, ANameHoldingANulByteIsRefusedNotCut) {
+  text path = textOf(directory.at("bbs/log.dat") + std::string(1, '\0') + "x");
+  for (const Opener& opener : OPENERS) {
+    EXPECT_EQ(runErrorNumberOf([&] { opener.open(files, path); }), 75) << opener.name;
+  }
+  EXPECT_EQ(directory.contents("bbs/log.dat"), std::string(64, 'a'));
+}
+
 TEST_F(FileAccessOnHostTest, AReadOnlyFileOpenedForWritingIs75AndKeepsItsContent) {
   if (::geteuid() == 0) GTEST_SKIP() << "root is granted write access to read-only files";
   ASSERT_EQ(::chmod(directory.at("bbs/bulletin.txt").c_str(), 0444), 0);

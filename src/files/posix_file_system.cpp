@@ -29,7 +29,7 @@ bool callFailed(const DIR* stream) {
   return stream == nullptr;
 }
 
-// Makes `call` until it fails for a reason other than a signal's interruption, or succeeds.
+// Repeats `call` for as long as it fails because a signal interrupted it.
 template <typename Call>
 auto repeatWhileInterrupted(Call call) {
   for (;;) {
