@@ -1,18 +1,193 @@
-// Not yet built: a placeholder so the tree links while the screen model is written.
+// The screen model. Every byte of a text lands by the fit rule and the character rules below;
+// the backend is told once per public operation, never per byte, and only shows the result.
 #include "output/screen.h"
+
+#include <algorithm>
+
+#include "run/run_error.h"
 
 namespace quorlist {
 
-Screen::Screen(int columns, ScreenBackend& backend) : columns_(columns), backend_(backend) {}
-void Screen::clearScreen() {}
-void Screen::setCursor(int, int) {}
-void Screen::writeText(const text&) {}
-void Screen::endLine() {}
-unsigned char Screen::cell(int, int) const {
-  return ' ';
+namespace {
+
+inline constexpr int SCROLLING_ROWS = 24;  // rows 1 to 24 scroll; row 25 never does
+inline constexpr int TAB_WIDTH = 8;
+inline constexpr unsigned char BLANK = ' ';
+
+enum ControlCode : unsigned char {
+  BELL = 7,
+  TAB = 9,
+  LINE_FEED = 10,
+  HOME = 11,
+  FORM_FEED = 12,
+  CARRIAGE_RETURN = 13,
+  CURSOR_RIGHT = 28,
+  CURSOR_LEFT = 29,
+  CURSOR_UP = 30,
+  CURSOR_DOWN = 31,
+};
+
+std::size_t index(int oneBased) {
+  return static_cast<std::size_t>(oneBased - 1);
 }
-std::string Screen::rowBytes(int) const {
-  return std::string();
+
+}  // namespace
+
+Screen::Screen(int columns, ScreenBackend& backend)
+    : columns_(std::clamp(columns, 1, WIDE_SCREEN_COLUMNS)), backend_(backend) {
+  clearCells();
+}
+
+void Screen::clearScreen() {
+  clearCells();
+  backend_.showScreen(*this);
+}
+
+void Screen::setCursor(int row, int column) {
+  if (row < 1 || row > SCREEN_ROWS || column < 1 || column > columns_) {
+    raiseRunError(ARGUMENT_OUT_OF_RANGE, Position::SET_CURSOR);
+  }
+  row_ = row;
+  column_ = column;
+  wrapPending_ = false;
+  backend_.showScreen(*this);
+}
+
+void Screen::writeText(const text& s) {
+  // The fit rule: a text that would run past the row but fits on a row of its own starts on
+  // the next row; a longer one is written from the cursor and wraps.
+  int length = s.length();
+  if (column_ + length - 1 > columns_ && length <= columns_) lineEnd();
+  for (int position = 1; position <= length; ++position) {
+    putByte(s.byteAt(position), position == length);
+  }
+  backend_.showScreen(*this);
+}
+
+void Screen::endLine() {
+  lineEnd();
+  backend_.showScreen(*this);
+}
+
+unsigned char Screen::cell(int row, int column) const {
+  return cells_[index(row)][index(column)];
+}
+
+std::string Screen::rowBytes(int row) const {
+  const auto& cells = cells_[index(row)];
+  return std::string(cells.begin(), cells.begin() + columns_);
+}
+
+void Screen::clearCells() {
+  for (auto& row : cells_)
+    row.fill(BLANK);
+  row_ = 1;
+  column_ = 1;
+  wrapPending_ = false;
+}
+
+void Screen::lineEnd() {
+  completePendingWrap();
+  if (row_ < SCROLLING_ROWS) {
+    ++row_;
+  } else {
+    scrollUp();
+    row_ = SCROLLING_ROWS;
+  }
+  column_ = 1;
+}
+
+void Screen::completePendingWrap() {
+  if (!wrapPending_) return;
+  wrapPending_ = false;
+  scrollUp();
+}
+
+void Screen::scrollUp() {
+  std::copy(cells_.begin() + 1, cells_.begin() + SCROLLING_ROWS, cells_.begin());
+  cells_[index(SCROLLING_ROWS)].fill(BLANK);
+}
+
+void Screen::putByte(unsigned char code, bool lastByte) {
+  completePendingWrap();
+  switch (code) {
+    case BELL:
+      backend_.ringBell();
+      break;
+    case TAB: {
+      int spaces = TAB_WIDTH - (column_ - 1) % TAB_WIDTH;
+      for (int space = 1; space <= spaces; ++space) {
+        storeGlyph(BLANK, lastByte && space == spaces);
+      }
+      break;
+    }
+    case LINE_FEED:
+    case CARRIAGE_RETURN:
+      lineEnd();
+      break;
+    case HOME:
+      row_ = 1;
+      column_ = 1;
+      break;
+    case FORM_FEED:
+      clearCells();
+      break;
+    case CURSOR_RIGHT:
+      moveRight();
+      break;
+    case CURSOR_LEFT:
+      moveLeft();
+      break;
+    case CURSOR_UP:
+      if (row_ > 1) --row_;
+      break;
+    case CURSOR_DOWN:
+      if (row_ + 1 < SCREEN_ROWS) ++row_;
+      break;
+    default:
+      storeGlyph(code, lastByte);
+      break;
+  }
+}
+
+// Stores the character under the cursor and moves on; after the last column the cursor goes to
+// the next row, and from rows 24 and 25 to row 24 with rows 1 to 24 scrolled up. The scroll for
+// the last byte of a text waits (the pending wrap).
+void Screen::storeGlyph(unsigned char code, bool lastByte) {
+  cells_[index(row_)][index(column_)] = code;
+  if (column_ < columns_) {
+    ++column_;
+    return;
+  }
+  column_ = 1;
+  if (row_ < SCROLLING_ROWS) {
+    ++row_;
+    return;
+  }
+  row_ = SCROLLING_ROWS;
+  if (lastByte) {
+    wrapPending_ = true;
+  } else {
+    scrollUp();
+  }
+}
+
+void Screen::moveRight() {
+  if (column_ < columns_) {
+    ++column_;
+  } else if (row_ < SCROLLING_ROWS) {
+    ++row_;
+    column_ = 1;
+  }
+}
+
+void Screen::moveLeft() {
+  if (column_ > 1) {
+    --column_;
+  } else if (row_ > 1) {
+    --row_;
+    column_ = columns_;
+  }
 }
 
 }  // namespace quorlist

@@ -52,12 +52,25 @@ class Screen {
   std::string rowBytes(int row) const;
 
  private:
-  // (implementation state; see screen.cpp)
+  // The operations without the backend call, so that control codes inside a text can use them
+  // and the terminal is brought up to date once per public operation.
+  void clearCells();
+  void lineEnd();
+  void completePendingWrap();
+  void scrollUp();
+  void putByte(unsigned char code, bool lastByte);
+  void storeGlyph(unsigned char code, bool lastByte);
+  void moveRight();
+  void moveLeft();
+
   int columns_;
   ScreenBackend& backend_;
   std::array<std::array<unsigned char, WIDE_SCREEN_COLUMNS>, SCREEN_ROWS> cells_{};
   int row_ = 1;
   int column_ = 1;
+  // The character just stored in the last column of row 24 or 25 ended its text: the cursor
+  // already stands at row 24, column 1, and the scroll of rows 1 to 24 waits for the next
+  // character or line end.
   bool wrapPending_ = false;
 };
 

@@ -1,0 +1,118 @@
+#include "output/terminal_backend.h"
+
+#include <algorithm>
+
+#include "output/cp437.h"
+
+namespace quorlist {
+
+namespace {
+
+constexpr std::string_view CLEAR_TERMINAL = "\x1b[H\x1b[2J";
+constexpr std::string_view BELL = "\a";
+
+// Every code's ASCII likeness, one byte per code, so that a glyph can be handed out as a view.
+const std::string& asciiGlyphs() {
+  static const std::string glyphs = [] {
+    std::string likeness(256, ' ');
+    for (std::size_t code = 0; code < likeness.size(); ++code) {
+      likeness[code] = cp437Ascii(static_cast<unsigned char>(code));
+    }
+    return likeness;
+  }();
+  return glyphs;
+}
+
+std::size_t index(int oneBased) {
+  return static_cast<std::size_t>(oneBased - 1);
+}
+
+}  // namespace
+
+TerminalBackend::TerminalBackend(std::unique_ptr<TerminalDevice> device, GlyphSet glyphs)
+    : device_(std::move(device)), glyphs_(glyphs) {}
+
+void TerminalBackend::showScreen(const Screen& screen) {
+  TerminalSize size = device_->size();
+  if (size.rows <= 0 || size.columns <= 0) size = TerminalSize{SCREEN_ROWS, WIDE_SCREEN_COLUMNS};
+  std::string out;
+  if (!drawn_ || size != drawnSize_ || screen.columns() != drawnColumns_) {
+    startOver(out, size, screen.columns());
+  }
+  int visibleRows = std::min(SCREEN_ROWS, size.rows);
+  int visibleColumns = std::min(screen.columns(), size.columns);
+  for (int row = 1; row <= visibleRows; ++row)
+    sendChangedRow(out, screen, row, visibleColumns);
+  moveCursor(out, Place{std::min(screen.cursorRow(), visibleRows),
+                        std::min(screen.cursorColumn(), visibleColumns)});
+  if (!out.empty()) device_->send(out);
+}
+
+void TerminalBackend::ringBell() {
+  if (toneStarted_ && device_->now() < toneEnd_) device_->sleepUntil(toneEnd_);
+  device_->send(BELL);
+  toneEnd_ = device_->now() + BELL_TONE_LENGTH;
+  toneStarted_ = true;
+}
+
+void TerminalBackend::finish() {
+  if (toneStarted_ && device_->now() < toneEnd_) device_->sleepUntil(toneEnd_);
+}
+
+std::string_view TerminalBackend::glyph(unsigned char code) const {
+  if (glyphs_ == GlyphSet::UTF8) return cp437Utf8(code);
+  return std::string_view(asciiGlyphs()).substr(code, 1);
+}
+
+// Two codes with the same glyph need no redraw: 0, 32 and 255 all show as a blank, and in ASCII
+// many codes show as the same likeness.
+bool TerminalBackend::looksSame(unsigned char a, unsigned char b) const {
+  return a == b || glyph(a) == glyph(b);
+}
+
+// The terminal's content is unknown (the first drawing) or no longer fits the copy (the terminal
+// was resized): clear it and count every cell of the copy as blank.
+void TerminalBackend::startOver(std::string& out, TerminalSize size, int columns) {
+  out += CLEAR_TERMINAL;
+  shown_.assign(SCREEN_ROWS, std::string(WIDE_SCREEN_COLUMNS, ' '));
+  drawn_ = true;
+  drawnSize_ = size;
+  drawnColumns_ = columns;
+  cursor_ = Place{1, 1};
+  cursorKnown_ = true;
+}
+
+void TerminalBackend::sendChangedRow(std::string& out, const Screen& screen, int row,
+                                     int visibleColumns) {
+  std::string& shownRow = shown_[index(row)];
+  auto changed = [&](int column) {
+    return !looksSame(screen.cell(row, column),
+                      static_cast<unsigned char>(shownRow[index(column)]));
+  };
+  int column = 1;
+  while (column <= visibleColumns) {
+    if (!changed(column)) {
+      ++column;
+      continue;
+    }
+    moveCursor(out, Place{row, column});
+    for (; column <= visibleColumns && changed(column); ++column) {
+      unsigned char code = screen.cell(row, column);
+      out += glyph(code);
+      shownRow[index(column)] = static_cast<char>(code);
+    }
+    // After a character in its last column a terminal holds the cursor there, waiting to wrap;
+    // only an explicit placement is safe then.
+    cursorKnown_ = column <= drawnSize_.columns;
+    cursor_ = Place{row, column};
+  }
+}
+
+void TerminalBackend::moveCursor(std::string& out, Place place) {
+  if (cursorKnown_ && cursor_ == place) return;
+  out += "\x1b[" + std::to_string(place.row) + ";" + std::to_string(place.column) + "H";
+  cursor_ = place;
+  cursorKnown_ = true;
+}
+
+}  // namespace quorlist
