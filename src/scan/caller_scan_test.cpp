@@ -83,6 +83,17 @@ class CallerScan : public ::testing::Test {
     return lines;
   }
 
+  // A fresh file system and a cleared screen for the next case of a table.
+  void reset() {
+    fileSystem = RecordingFileSystem();
+    screen.clearScreen();
+  }
+
+  std::string trimmedRow(int row) const {
+    std::string bytes = screen.rowBytes(row);
+    return bytes.substr(0, bytes.find_last_not_of(' ') + 1);
+  }
+
   int handleOf(const std::string& path, OpenMode mode) {
     return static_cast<int>(fileSystem.openFile(path, mode).value);
   }
@@ -106,6 +117,35 @@ TEST_F(CallerScan, WalksTheLogAndListsOneCall) {
   // dropped carrier, the joined record. A listed or sysop entry moves down by two, a skip by one.
   EXPECT_EQ(fileSystem.fetchedRecords,
             (std::vector<std::int64_t>{10, 8, 10, 9, 8, 7, 5, 6, 5, 4, 2, 3, 2, 1}));
+  // The line took the place of the notice on row 5.
+  EXPECT_EQ(trimmedRow(5), listedLine("EVE", "DROPPED CARRIER!"));
+  EXPECT_EQ(trimmedRow(6), "");
+  EXPECT_EQ(screen.cursorRow(), 6);
+}
+
+// Each listed call has its row, newest on row 5. A notice for an entry that is then passed over
+// stays on the row where the next listed call would go.
+TEST_F(CallerScan, EntryRowsAndNotices) {
+  struct Case {
+    std::string entryRecord;
+    std::string row6;
+  } cases[] = {
+      {logonLine("ASST SYSOP"), "ASST SYSOP dropped carrier"},
+      {logonLine("SYSOP "), "SYSOP  dropped carrier"},
+      {logonLine("SYSOP"), ""},
+      {logonLine("NAME UNAVAILABLE"), "NAME UNAVAILABLE dropped carrier"},
+      {"Xon at 21:04:33 from LA,  2400 BAUD,N " + LOGON_DENIED, " dropped carrier"},
+      {"on at 21:04:33 from LA,  2400 BAUD,N " + LOGON_DENIED, " dropped carrier"},
+  };
+  for (const Case& c : cases) {
+    reset();
+    Records records = joinCalls(
+        {threeRecordCall("ANN"),
+         {callerRecord(c.entryRecord), callerRecord(JOINED_TEXT), callerRecord(CARRIER_DROPPED)}});
+    EXPECT_EQ(scan(records, -1), Lines{listedLine("ANN")}) << c.entryRecord;
+    EXPECT_EQ(trimmedRow(5), listedLine("ANN"));
+    EXPECT_EQ(trimmedRow(6), c.row6) << c.entryRecord;
+  }
 }
 
 TEST_F(CallerScan, LimitZeroEndsRightAfterTheFirstListedCall) {
@@ -132,7 +172,7 @@ TEST_F(CallerScan, ListingLimit) {
       for (std::size_t i = 0; i < (threeRecords ? c.onThreeRecordLog : c.onTwoRecordLog); ++i)
         expected.push_back(listedLine(names[i]));
 
-      fileSystem = RecordingFileSystem();
+      reset();
       EXPECT_EQ(scan(joinCalls(calls), c.maxEntries), expected)
           << "maxEntries " << c.maxEntries << (threeRecords ? " three" : " two") << "-record calls";
     }
@@ -145,7 +185,7 @@ TEST_F(CallerScan, NewestRecordWithoutLogon) {
                                twoRecordCall("BOB"),
                                twoRecordCall("CAL")});
   EXPECT_EQ(scan(records, 0), Lines{});
-  fileSystem = RecordingFileSystem();
+  reset();
   EXPECT_EQ(scan(records, 1), (Lines{listedLine("ANN"), listedLine("BOB")}));
 }
 
@@ -176,7 +216,7 @@ TEST_F(CallerScan, WhoIsPassedOver) {
        {lineWithName("lem", "2400 BAUD"), listedLine("ANN")}},
   };
   for (const Case& c : cases) {
-    fileSystem = RecordingFileSystem();
+    reset();
     Records records = joinCalls({{callerRecord(c.entryRecord), callerRecord(logonLine("BOB")),
                                   callerRecord(c.status), callerRecord("Logoff")},
                                  threeRecordCall("ANN")});
@@ -190,7 +230,7 @@ TEST_F(CallerScan, SysopEntryRunsNoLimitTest) {
   EXPECT_EQ(
       scan(joinCalls({twoRecordCall("SYSOP"), twoRecordCall("ANN"), twoRecordCall("BOB")}), 0),
       Lines{listedLine("ANN")});
-  fileSystem = RecordingFileSystem();
+  reset();
   EXPECT_EQ(scan(joinCalls({twoRecordCall("NAME UNAVAILABLE"), twoRecordCall("ANN")}), 0), Lines{});
 }
 
@@ -226,7 +266,7 @@ TEST_F(CallerScan, MarksCountOnlyInTheirRecords) {
        {listedLine("ANN", "DROPPED CARRIER!"), listedLine("BOB")}},
   };
   for (const Case& c : cases) {
-    fileSystem = RecordingFileSystem();
+    reset();
     EXPECT_EQ(scan(c.records, -1), c.expected) << c.records.front();
   }
 }
@@ -246,7 +286,7 @@ TEST_F(CallerScan, TrailingSpacesOfTheEntryTextAreCut) {
       {bpsLine, "9600 BPS, MNP"},
   };
   for (const Case& c : cases) {
-    fileSystem = RecordingFileSystem();
+    reset();
     EXPECT_EQ(scan(c.log, -1), Lines{listedLine("EVE", c.speed)}) << c.log.size() << " bytes";
   }
 }
@@ -263,7 +303,7 @@ TEST_F(CallerScan, OldestCallsOfTheLog) {
       {threeRecordCall("ANN", CARRIER_DROPPED), {3, 1, 3, 2, 1}},
   };
   for (const Case& c : cases) {
-    fileSystem = RecordingFileSystem();
+    reset();
     Lines lines = scan(c.records, -1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].substr(0, 4), "ANN ");
@@ -273,7 +313,7 @@ TEST_F(CallerScan, OldestCallsOfTheLog) {
 
 TEST_F(CallerScan, LogWithoutACountedRecordFetchesNothing) {
   for (std::string log : {std::string(), logonLine("ANN").substr(0, 32)}) {
-    fileSystem = RecordingFileSystem();
+    reset();
     EXPECT_EQ(scan(log, -1), Lines{});
     EXPECT_TRUE(fileSystem.fetchedRecords.empty());
   }
@@ -283,7 +323,7 @@ TEST_F(CallerScan, LogWithoutACountedRecordFetchesNothing) {
 // the dropped-carrier notice; the call is listed all the same.
 TEST_F(CallerScan, DroppedCarrierWithoutAName) {
   for (std::string before : {"", "X"}) {
-    fileSystem = RecordingFileSystem();
+    reset();
     std::string entry = before + "on at 21:04:33 from RIVERTON, WY,  2400 BAUD,N";
     Lines lines = scan(
         Records{callerRecord(entry), callerRecord(JOINED_TEXT), callerRecord(CARRIER_DROPPED)}, -1);
@@ -298,6 +338,8 @@ TEST_F(CallerScan, ManyListedCallsAllReachTheBulletin) {
     calls.push_back(
         threeRecordCall("CALLER " + std::to_string(i), i % 7 == 0 ? CARRIER_DROPPED : "Logoff"));
   EXPECT_EQ(scan(joinCalls(calls), -1).size(), 30u);
+  // Past the screen's entry rows every line goes to the last row, over what it held.
+  EXPECT_EQ(trimmedRow(25).substr(0, 69), listedLine("CALLER 29"));
 }
 
 // A log past the 16-bit record numbers is still scanned from its newest record.
