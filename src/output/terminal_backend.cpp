@@ -29,6 +29,10 @@ std::size_t index(int oneBased) {
 
 }  // namespace
 
+std::string TerminalBackend::placement(Place place) {
+  return "\x1b[" + std::to_string(place.row) + ";" + std::to_string(place.column) + "H";
+}
+
 TerminalBackend::TerminalBackend(std::unique_ptr<TerminalDevice> device, GlyphSet glyphs)
     : device_(std::move(device)), glyphs_(glyphs) {}
 
@@ -85,32 +89,37 @@ void TerminalBackend::startOver(std::string& out, TerminalSize size, int columns
 void TerminalBackend::sendChangedRow(std::string& out, const Screen& screen, int row,
                                      int visibleColumns) {
   std::string& shownRow = shown_[index(row)];
-  auto changed = [&](int column) {
-    return !looksSame(screen.cell(row, column),
-                      static_cast<unsigned char>(shownRow[index(column)]));
-  };
-  int column = 1;
-  while (column <= visibleColumns) {
-    if (!changed(column)) {
-      ++column;
-      continue;
-    }
-    moveCursor(out, Place{row, column});
-    for (; column <= visibleColumns && changed(column); ++column) {
-      unsigned char code = screen.cell(row, column);
-      out += glyph(code);
-      shownRow[index(column)] = static_cast<char>(code);
-    }
+  for (int column = 1; column <= visibleColumns; ++column) {
+    unsigned char code = screen.cell(row, column);
+    if (looksSame(code, static_cast<unsigned char>(shownRow[index(column)]))) continue;
+    if (!bridgeTo(out, screen, Place{row, column})) moveCursor(out, Place{row, column});
+    out += glyph(code);
+    shownRow[index(column)] = static_cast<char>(code);
     // After a character in its last column a terminal holds the cursor there, waiting to wrap;
     // only an explicit placement is safe then.
-    cursorKnown_ = column <= drawnSize_.columns;
-    cursor_ = Place{row, column};
+    cursor_ = Place{row, column + 1};
+    cursorKnown_ = column < drawnSize_.columns;
   }
+}
+
+// When the cursor stands a little before `place` on the same row, writing the unchanged cells
+// between them again is shorter than placing the cursor: every cell before `place` on this row
+// already shows what the model holds.
+bool TerminalBackend::bridgeTo(std::string& out, const Screen& screen, Place place) {
+  if (!cursorKnown_ || cursor_.row != place.row || cursor_.column >= place.column) return false;
+  std::string bridge;
+  for (int column = cursor_.column; column < place.column; ++column) {
+    bridge += glyph(screen.cell(place.row, column));
+  }
+  if (bridge.size() >= placement(place).size()) return false;
+  out += bridge;
+  cursor_ = place;
+  return true;
 }
 
 void TerminalBackend::moveCursor(std::string& out, Place place) {
   if (cursorKnown_ && cursor_ == place) return;
-  out += "\x1b[" + std::to_string(place.row) + ";" + std::to_string(place.column) + "H";
+  out += placement(place);
   cursor_ = place;
   cursorKnown_ = true;
 }

@@ -64,7 +64,9 @@ class TerminalBackend : public ScreenBackend {
   bool looksSame(unsigned char a, unsigned char b) const;
   void startOver(std::string& out, TerminalSize size, int columns);
   void sendChangedRow(std::string& out, const Screen& screen, int row, int visibleColumns);
+  bool bridgeTo(std::string& out, const Screen& screen, Place place);
   void moveCursor(std::string& out, Place place);
+  static std::string placement(Place place);
 
   std::unique_ptr<TerminalDevice> device_;
   GlyphSet glyphs_;
