@@ -3,10 +3,10 @@
 # been built: the program installs with its manual page into a fresh prefix, the installed copy
 # writes a whole bulletin for the example node with no terminal and nothing on standard output,
 # cpack makes a Debian package holding both files, and the manual page formats without warnings.
-# Usage: install-and-package.sh REPO_ROOT
+# Usage: install-and-package.sh REPO_ROOT [BUILD_DIR]   (BUILD_DIR: REPO_ROOT/build by default)
 set -euo pipefail
 root=$(cd "${1:?usage: $0 REPO_ROOT}" && pwd)
-build=$root/build
+build=${2:-$root/build}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -105,7 +105,8 @@ check "installed quorlist 1 on the example node: status 0, no output, $(basename
 
 # --- the Debian package ----------------------------------------------------------------------
 if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
-  (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
+  (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package") \
+    >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; fail "cpack -G DEB failed"; }
   debs=("$work"/package/*.deb)
   [ -f "${debs[0]}" ] || fail "cpack made no .deb"
   deb=${debs[0]}

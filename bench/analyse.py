@@ -1,0 +1,397 @@
+#!/usr/bin/env python3
+"""Reads what bench/run.sh measured and writes bench/RESULTS.md.
+
+    analyse.py RESULTS_DIR OUTPUT_MD
+
+RESULTS_DIR holds machine.txt and one folder per node (worst, typical) with:
+  node/                     the node after the runs (bench-expected.json, BULLETIN.TXT)
+  hyperfine.json            the timed runs, with no terminal
+  strace-notty.txt          strace -f -c of a run with no terminal
+  trace-notty.txt           strace -f -y of the reads and writes of such a run, with file names
+  strace-tty.txt            strace -f -c of a run in an 80x25 tmux pane
+  time.txt                  /usr/bin/time -v of a run with no terminal
+  tty-bytes                 every byte the program sent to the tmux pane
+  capture.txt               the pane's screen after that run
+"""
+
+import json
+import os
+import re
+import sys
+
+ROWS, COLUMNS = 25, 80
+TARGET_RSS_KB = 4 * 1024
+TARGET_TTY_RATIO = 2.0
+
+
+# --- the screen model, for counting the cells that a run changes ------------------------------
+
+class Screen:
+    """Rows of cells, a cursor and a pending wrap, for printable bytes only (the generated
+    nodes hold no control codes)."""
+
+    def __init__(self):
+        self.cells = [bytearray(b" " * COLUMNS) for _ in range(ROWS)]
+        self.row, self.column, self.pending = 1, 1, False
+
+    def clear(self):
+        self.cells = [bytearray(b" " * COLUMNS) for _ in range(ROWS)]
+        self.row, self.column, self.pending = 1, 1, False
+
+    def set_cursor(self, row, column):
+        self.row, self.column, self.pending = row, column, False
+
+    def scroll(self):
+        self.cells[0:23] = self.cells[1:24]
+        self.cells[23] = bytearray(b" " * COLUMNS)
+
+    def complete_wrap(self):
+        if self.pending:
+            self.scroll()
+            self.row, self.column, self.pending = 24, 1, False
+
+    def end_line(self):
+        self.complete_wrap()
+        if self.row <= 23:
+            self.row += 1
+        else:
+            self.scroll()
+            self.row = 24
+        self.column = 1
+
+    def write(self, data):
+        if self.column + len(data) - 1 > COLUMNS and len(data) <= COLUMNS:
+            self.end_line()
+        for index, byte in enumerate(data):
+            assert 32 <= byte, "the model handles printable bytes only"
+            self.complete_wrap()
+            self.cells[self.row - 1][self.column - 1] = byte
+            if self.column < COLUMNS:
+                self.column += 1
+            elif self.row >= 24:
+                if index == len(data) - 1:
+                    self.pending = True
+                    self.row, self.column = 24, 1
+                else:
+                    self.scroll()
+                    self.row, self.column = 24, 1
+            else:
+                self.row, self.column = self.row + 1, 1
+
+    def snapshot(self):
+        return [bytes(row) for row in self.cells]
+
+
+def address_cost(row, column):
+    """Bytes of the cursor address ESC [ row ; column H."""
+    return len("\x1b[%d;%dH" % (row, column))
+
+
+CLEAR_COST = len("\x1b[H\x1b[2J")
+
+
+def update_cost(old, new, row):
+    """Bytes a terminal needs to bring one row from `old` to `new`: every changed cell, one
+    cursor address for each run of changed cells, and the unchanged cells of a gap that is
+    cheaper to write again than to jump over."""
+    cost, last = 0, None
+    for column, (a, b) in enumerate(zip(old, new), start=1):
+        if a == b:
+            continue
+        if last is None:
+            cost += address_cost(row, column)
+        else:
+            gap = column - last - 1
+            cost += min(gap, address_cost(row, column))
+        cost += 1
+        last = column
+    return cost
+
+
+def changed_cells(ops, banner, advert):
+    """Over the run's screen operations, one after another: the cells that each operation
+    changes, summed, and the bytes a terminal needs for them (update_cost; a clear may be sent
+    as one clear instead). Also the cells that differ between the blank screen before the run
+    and the screen after it, and that final screen."""
+    screen = Screen()
+    cells = need = 0
+    before = screen.snapshot()
+
+    def step(action, *arguments):
+        nonlocal cells, need, before
+        action(*arguments)
+        after = screen.snapshot()
+        changed = cost = 0
+        for row, (old, new) in enumerate(zip(before, after), start=1):
+            if old != new:
+                changed += sum(1 for a, b in zip(old, new) if a != b)
+                cost += update_cost(old, new, row)
+        if action == screen.clear:
+            cost = min(cost, CLEAR_COST)
+        cells += changed
+        need += cost
+        before = after
+
+    step(screen.clear)
+    step(screen.clear)  # showBanner clears once more
+    step(screen.write, banner)
+    step(screen.write, b"0831")
+    step(screen.end_line)
+    step(screen.write, advert)
+    step(screen.end_line)
+    for kind, row, data in ops:
+        data = data.encode("latin-1")
+        step(screen.set_cursor, row, 1)
+        step(screen.write, data)
+        if kind == "notice":
+            step(screen.write, b" dropped carrier")
+        step(screen.end_line)
+    final = screen.snapshot()
+    blank = b" " * COLUMNS
+    final_diff = sum(sum(1 for c in row if c != 32) for row in final if row != blank)
+    return cells, need, final_diff, final
+
+
+def terminal_stream(path):
+    """What the bytes sent to the terminal are: cursor addresses, cursor addresses that only
+    move the cursor (another address, or the end, follows at once), other escape sequences,
+    and the rest (glyphs)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pieces = re.findall(rb"\x1b\[[0-9;?]*[A-Za-z]|[^\x1b]+|\x1b", data)
+    addresses = moves_only = address_bytes = move_bytes = other_escape_bytes = glyph_bytes = 0
+    for index, piece in enumerate(pieces):
+        if piece.startswith(b"\x1b[") and piece.endswith(b"H"):
+            addresses += 1
+            address_bytes += len(piece)
+            following = pieces[index + 1] if index + 1 < len(pieces) else b"\x1b[H"
+            if following.startswith(b"\x1b[") and following.endswith(b"H"):
+                moves_only += 1
+                move_bytes += len(piece)
+        elif piece.startswith(b"\x1b"):
+            other_escape_bytes += len(piece)
+        else:
+            glyph_bytes += len(piece)
+    return {"bytes": len(data), "addresses": addresses, "address_bytes": address_bytes,
+            "moves_only": moves_only, "move_bytes": move_bytes,
+            "other_escape_bytes": other_escape_bytes, "glyph_bytes": glyph_bytes}
+
+
+def run_file_calls(path, names):
+    """pread64 and write calls of a traced run, by the file they went to."""
+    counts = {}
+    with open(path) as f:
+        for line in f:
+            match = re.search(r"\b(pread64|read|write)\(\d+<([^>]*)>", line)
+            if match:
+                call, target = match.group(1), os.path.basename(match.group(2))
+                key = (call, target if target in names else "other")
+                counts[key] = counts.get(key, 0) + 1
+    return counts
+
+
+# --- reading the measurements ------------------------------------------------------------------
+
+def read_strace(path):
+    calls = {}
+    with open(path) as f:
+        for line in f:
+            tokens = line.split()
+            if len(tokens) >= 5 and re.match(r"^[\d.]+$", tokens[0]) and tokens[-1] != "total":
+                calls[tokens[-1]] = int(tokens[3])
+    return calls
+
+
+def read_max_rss(path):
+    with open(path) as f:
+        for line in f:
+            if "Maximum resident set size" in line:
+                return int(line.rsplit(":", 1)[1])
+    return None
+
+
+def source_text(root, name):
+    """A text constant of the program, as its source spells it."""
+    with open(os.path.join(root, "src/output/console_display.cpp")) as f:
+        match = re.search(r"\b%s\s*=\s*\"((?:[^\"\\]|\\.)*)\"" % name, f.read())
+    return match.group(1).encode("latin-1") if match else b""
+
+
+def bulletin_writes(expected, bulletin):
+    """One write per non-empty putText and per putLineEnd."""
+    lines = bulletin.split(b"\r\n")
+    assert lines[-1] == b"", "the bulletin ends with a line end"
+    listed = expected["listed"]
+    trailer_index = 1 + expected["header_lines"] + 1 + listed + expected["trailing_blank_lines"]
+    trailer = lines[trailer_index]
+    advert = lines[trailer_index + 1]
+    assert trailer.startswith(b"Last Callers Log v0831"), trailer[:40]
+    writes = 2  # {NS
+    writes += expected["header_nonempty_lines"] + expected["header_lines"]
+    writes += 8  # the column heading: seven pieces and the line end
+    writes += 2 * listed
+    writes += expected["trailing_blank_lines"]
+    writes += (3 if trailer != b"Last Callers Log v0831" else 2) + 1
+    writes += (1 if advert else 0) + 1
+    writes += 2  # {PB
+    entries = [line.decode("latin-1") for line in lines[1 + expected["header_lines"] + 1:][:listed]]
+    return writes, entries
+
+
+def median_ms(path):
+    with open(path) as f:
+        result = json.load(f)["results"][0]
+    return result["median"] * 1000, result["stddev"] * 1000, len(result["times"])
+
+
+RUN_FILES = ("CALL1.CFG", "HEADER.TXT", "CALLER.LOG", "BULLETIN.TXT")
+
+
+def node_section(root, folder, expected):
+    node = os.path.join(folder, "node")
+    with open(os.path.join(node, "BULLETIN.TXT"), "rb") as f:
+        bulletin = f.read()
+    writes, entries = bulletin_writes(expected, bulletin)
+    reads = expected["record_reads"] + expected["config_reads"] + expected["header_reads"]
+    notty = read_strace(os.path.join(folder, "strace-notty.txt"))
+    tty = read_strace(os.path.join(folder, "strace-tty.txt"))
+    by_file = run_file_calls(os.path.join(folder, "trace-notty.txt"), RUN_FILES)
+    rss = read_max_rss(os.path.join(folder, "time.txt"))
+    median, stddev, runs = median_ms(os.path.join(folder, "hyperfine.json"))
+    stream = terminal_stream(os.path.join(folder, "tty-bytes"))
+    banner = b"Last Callers File. " + source_text(root, "BANNER_CREDIT") + b". v"
+    advert = source_text(root, "SCREEN_ADVERT")
+    cells, need, final_cells, final = changed_cells(expected["screen_ops"], banner, advert)
+    with open(os.path.join(folder, "capture.txt"), "rb") as f:
+        shown = [line.rstrip(b" \n") for line in f.read().split(b"\n")][:ROWS]
+    shown += [b""] * (ROWS - len(shown))
+    screen_right = shown == [row.rstrip(b" ") for row in final]
+
+    record_reads = by_file.get(("pread64", "CALLER.LOG"), 0)
+    config_reads = by_file.get(("pread64", "CALL1.CFG"), 0)
+    header_reads = by_file.get(("pread64", "HEADER.TXT"), 0)
+    loader_reads = by_file.get(("pread64", "other"), 0) + sum(
+        v for (call, _), v in by_file.items() if call == "read")
+    bulletin_measured = by_file.get(("write", "BULLETIN.TXT"), 0)
+    tty_writes = tty.get("write", 0) - writes
+    # Everything but the run's own reads and bulletin writes: the loader, the opens and closes.
+    fixed_count = sum(notty.values()) - record_reads - config_reads - header_reads \
+        - bulletin_measured
+
+    rows = []
+    add = rows.append
+    add("| measure | the run must make | measured |")
+    add("| --- | ---: | ---: |")
+    add("| `pread64` of CALLER.LOG, one per record fetch | %d | %d |"
+        % (expected["record_reads"], record_reads))
+    add("| `pread64` of CALL1.CFG, 128-byte blocks | %d | %d |"
+        % (expected["config_reads"], config_reads))
+    add("| `pread64` of HEADER.TXT, 128-byte blocks | %d | %d |"
+        % (expected["header_reads"], header_reads))
+    add("| `write` of BULLETIN.TXT, one per non-empty putText and per putLineEnd | %d | %d |"
+        % (writes, bulletin_measured))
+    add("| every other system call, no terminal (start-up, opens, closes) | fixed | %d |"
+        % fixed_count)
+    add("| `write` to the terminal, in an 80x25 tmux pane | | %d |" % tty_writes)
+    add("| peak memory (max RSS), no terminal | under %d KiB | %s KiB |" % (TARGET_RSS_KB, rss))
+    add("| cells changed by the screen operations, one after another | | %d |" % cells)
+    add("| bytes those changes need (cells + cursor addresses) | | %d |" % need)
+    add("| bytes sent to the terminal | at most %d (2 x need) | %d (%.2f x need, %.2f x cells) |"
+        % (TARGET_TTY_RATIO * need, stream["bytes"], stream["bytes"] / need if need else 0,
+           stream["bytes"] / cells if cells else 0))
+    add("| median wall time, no terminal | | %.2f ms (sd %.2f, %d runs) |" % (median, stddev, runs))
+    notes = [
+        "System calls by kind with no terminal (`strace -f -c`): " + ", ".join(
+            "`%s` %d" % item for item in sorted(notty.items())) + ". Of these, %d `pread64` "
+        "and `read` calls are the dynamic loader's reads of the shared libraries; the rest of "
+        "the `pread64` and `write` calls are the run's own, as above." % loader_reads,
+        "The terminal stream: %d bytes, of which %d are glyphs, %d are %d cursor addresses "
+        "(%d of them, %d bytes, only move the cursor: another address follows at once) and "
+        "%d are other escape sequences." % (
+            stream["bytes"], stream["glyph_bytes"], stream["address_bytes"],
+            stream["addresses"], stream["moves_only"], stream["move_bytes"],
+            stream["other_escape_bytes"]),
+        "Checks: the bulletin's entry lines equal those computed from the log: %s; the final "
+        "screen in tmux equals the model's: %s; cells that differ between the blank screen and "
+        "the final one: %d." % ("yes" if entries == expected["entry_lines"] else "NO",
+                                "yes" if screen_right else "NO", final_cells),
+    ]
+    summary = {
+        "calls_ok": (record_reads, config_reads, header_reads, bulletin_measured) == (
+            expected["record_reads"], expected["config_reads"], expected["header_reads"],
+            writes),
+        "rss_ok": rss is not None and rss < TARGET_RSS_KB,
+        "tty_ok": stream["bytes"] <= TARGET_TTY_RATIO * need,
+        "fixed": fixed_count, "rss": rss, "tty_bytes": stream["bytes"], "need": need,
+        "cells": cells, "reads": reads, "writes": writes,
+        "measured_reads": record_reads + config_reads + header_reads,
+        "measured_writes": bulletin_measured, "median": median,
+    }
+    return rows, notes, summary
+
+
+def describe(expected):
+    if expected["kind"] == "worst":
+        return ("caller log of %s bytes (%s records, two-record calls), `maxEntries` -1, header "
+                "file of %s bytes in %s lines, `trailingBlankLines` %d; %s calls listed"
+                % (f"{expected['caller_log_bytes']:,}", f"{expected['records']:,}",
+                   f"{expected['header_bytes']:,}", f"{expected['header_lines']:,}",
+                   expected["trailing_blank_lines"], f"{expected['listed']:,}"))
+    return ("caller log of %s bytes (50 three-record calls with a sysop logon, a denied logon, "
+            "a dropped carrier and a caller without a name), `maxEntries` 10, header of %d "
+            "lines, `trailingBlankLines` %d; %d calls listed"
+            % (f"{expected['caller_log_bytes']:,}", expected["header_lines"],
+               expected["trailing_blank_lines"], expected["listed"]))
+
+
+def main():
+    results, output = sys.argv[1], sys.argv[2]
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    with open(os.path.join(results, "machine.txt")) as f:
+        machine = f.read().strip()
+    out = ["# Benchmark results", "",
+           "Made by `bench/run.sh` (a Release build in `build-bench`); the figures are those of "
+           "the machine below. Wall time is the median of hyperfine's runs with no terminal "
+           "(`setsid`, every stream redirected); system calls are strace's counts "
+           "(`strace -f -c`) beside those the run must make, computed from the generated "
+           "inputs by `bench/make-node.py`; peak memory is `/usr/bin/time -v`'s maximum "
+           "resident set size; terminal bytes are everything the program sent to an 80x25 tmux "
+           "pane (`pipe-pane`), beside the screen cells that the run's screen operations "
+           "change, counted one after another on a model of the screen (one byte per changed "
+           "cell for these ASCII inputs, cursor movement not counted).", "",
+           "## Machine", "", "```", machine, "```", ""]
+    verdicts = []
+    for kind in ("worst", "typical"):
+        folder = os.path.join(results, kind)
+        with open(os.path.join(folder, "node", "bench-expected.json")) as f:
+            expected = json.load(f)
+        rows, notes, summary = node_section(root, folder, expected)
+        out += ["## %s node" % ("Worst-case" if kind == "worst" else "Typical"), "",
+                describe(expected) + ".", ""] + rows + [""]
+        for note in notes:
+            out += [note, ""]
+        verdicts.append((kind, summary))
+    out += ["## Targets", ""]
+    for kind, s in verdicts:
+        out.append("- %s node: system calls %s (reads %d of %d, bulletin writes %d of %d); peak "
+                   "memory %s (%s KiB, target under %d KiB); terminal bytes %s (%d, %.2f x the "
+                   "%d bytes the changed cells need)." % (
+                       kind, "met" if s["calls_ok"] else "MISSED", s["measured_reads"],
+                       s["reads"], s["measured_writes"], s["writes"],
+                       "met" if s["rss_ok"] else "MISSED", s["rss"], TARGET_RSS_KB,
+                       "met" if s["tty_ok"] else "MISSED", s["tty_bytes"],
+                       s["tty_bytes"] / s["need"] if s["need"] else 0, s["need"]))
+    summaries = dict(verdicts)
+    out.append("- start-up cost: %d other system calls on the worst case, %d on the typical "
+               "node: %s." % (summaries["worst"]["fixed"], summaries["typical"]["fixed"],
+                              "the same, it does not grow with the input"
+                              if summaries["worst"]["fixed"] == summaries["typical"]["fixed"]
+                              else "they differ"))
+    out.append("")
+    with open(output, "w") as f:
+        f.write("\n".join(out))
+    print("\n".join(out))
+
+
+if __name__ == "__main__":
+    main()
