@@ -307,10 +307,14 @@ def node_section(root, folder, expected):
         "the `pread64` and `write` calls are the run's own, as above." % loader_reads,
         "The terminal stream: %d bytes, of which %d are glyphs, %d are %d cursor addresses "
         "(%d of them, %d bytes, only move the cursor: another address follows at once) and "
-        "%d are other escape sequences." % (
+        "%d are other escape sequences. The glyphs exceed the changed cells by %d: short "
+        "unchanged stretches sent again instead of jumped over. Without the addresses that "
+        "only move the cursor the stream would be %d bytes, %.2f x need." % (
             stream["bytes"], stream["glyph_bytes"], stream["address_bytes"],
             stream["addresses"], stream["moves_only"], stream["move_bytes"],
-            stream["other_escape_bytes"]),
+            stream["other_escape_bytes"], stream["glyph_bytes"] - cells,
+            stream["bytes"] - stream["move_bytes"],
+            (stream["bytes"] - stream["move_bytes"]) / need if need else 0),
         "Checks: the bulletin's entry lines equal those computed from the log: %s; the final "
         "screen in tmux equals the model's: %s; cells that differ between the blank screen and "
         "the final one: %d." % ("yes" if entries == expected["entry_lines"] else "NO",
@@ -358,7 +362,15 @@ def main():
            "resident set size; terminal bytes are everything the program sent to an 80x25 tmux "
            "pane (`pipe-pane`), beside the screen cells that the run's screen operations "
            "change, counted one after another on a model of the screen (one byte per changed "
-           "cell for these ASCII inputs, cursor movement not counted).", "",
+           "cell for these ASCII inputs).", "",
+           "What the changed cells need is reckoned per screen operation (the program brings "
+           "the terminal up to date after each one, so that the screen shows the run's "
+           "progress): for every row, each changed cell costs its glyph byte, and each stretch "
+           "of changed cells one cursor address (ESC [ row ; column H, 6 to 8 bytes), unless "
+           "the gap of unchanged cells before it is shorter than that address and cheaper to "
+           "send again; a clear of the screen costs at most ESC [ H ESC [ 2 J. Moving the "
+           "cursor without changing a cell counts as nothing. The ratio to the bare changed "
+           "cells (one byte each, no addressing) is given beside it.", "",
            "## Machine", "", "```", machine, "```", ""]
     verdicts = []
     for kind in ("worst", "typical"):
