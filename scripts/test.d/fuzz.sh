@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Fuzz checks, run by scripts/test.sh: builds the libFuzzer targets of fuzz/ with Clang under
+# AddressSanitizer and UndefinedBehaviorSanitizer in REPO_ROOT/build-fuzz, then runs each target
+# for a bounded time from a copy of its committed corpus in fuzz/corpus/<target>/. New inputs go
+# to a temporary directory only, so a run never grows the committed corpus. Any finding (a
+# failed property, a sanitizer report, a crash, a hang, runaway memory) fails the script; the
+# input that caused it is kept in fuzz/findings/ (not committed). Once the fault is fixed, the
+# input belongs in the target's committed corpus, so every later run replays it.
+# Usage: fuzz.sh REPO_ROOT
+# Environment: QUORLIST_FUZZ_SECONDS (default 60) is each target's time;
+#              QUORLIST_FUZZ_TARGETS (default all) names the targets to run, separated by spaces.
+set -euo pipefail
+root=$(cd "${1:?usage: $0 REPO_ROOT}" && pwd)
+seconds=${QUORLIST_FUZZ_SECONDS:-60}
+build=$root/build-fuzz
+findings=$root/fuzz/findings
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  printf 'fuzz: %s\n' "$*" >&2
+  exit 1
+}
+
+if ! command -v clang++ >/dev/null 2>&1; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq clang >/dev/null
+fi
+
+# The largest input each target is given: enough for a caller log of 64 records or a long run of
+# screen operations, small enough that every execution stays quick.
+declare -A max_len=(
+  [item_reader_fuzz]=4096
+  [whole_run_fuzz]=4096
+  [screen_fuzz]=2048
+  [terminal_fuzz]=1024
+)
+targets=${QUORLIST_FUZZ_TARGETS:-item_reader_fuzz whole_run_fuzz screen_fuzz terminal_fuzz}
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DQUORLIST_FUZZ=ON -DQUORLIST_SANITIZE=ON -DQUORLIST_TESTS=OFF >/dev/null
+# shellcheck disable=SC2086  # the target names are separate words
+cmake --build "$build" -j "$(nproc)" --target $targets
+
+mkdir -p "$findings"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+for target in $targets; do
+  [ -n "${max_len[$target]:-}" ] || fail "no such fuzz target: $target"
+  corpus=$root/fuzz/corpus/$target
+  [ -d "$corpus" ] || fail "no committed corpus $corpus"
+  mkdir -p "$work/$target/new" "$work/$target/seeds"
+  cp -R "$corpus/." "$work/$target/seeds/"
+  printf '  %s: %s s from %s seeds\n' "$target" "$seconds" "$(find "$corpus" -type f | wc -l)"
+  log=$work/$target/log
+  if ! "$build/fuzz/$target" -max_total_time="$seconds" -max_len="${max_len[$target]}" \
+    -timeout=10 -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$findings/$target-" \
+    "$work/$target/new" "$work/$target/seeds" >"$log" 2>&1; then
+    tail -n 60 "$log" >&2
+    fail "$target found a fault; the input is in $findings/"
+  fi
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  printf '  ok: %s ran %s inputs without a finding\n' "$target" "${runs:-?}"
+done
