@@ -1,4 +1,5 @@
 // quorlist NODE: writes the node's last-callers bulletin. The exit status is 0 for every ending.
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,19 @@
 #include "output/terminal.h"
 #include "run/run_sequence.h"
 
+namespace {
+
+// A bulletin on a pipe whose reader went away, or past the process's file-size limit, must end
+// the run through its error stop (61, 75), not kill the program with a signal.
+void keepWriteFailuresAsErrors() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  keepWriteFailuresAsErrors();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   quorlist::Console console = quorlist::openConsole();
   quorlist::Screen screen(console.screenColumns, *console.backend);
