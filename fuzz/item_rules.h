@@ -103,12 +103,12 @@ class ItemRules {
   }
 
   // After a closing quote or a number's space: spaces, tabs and line feeds, then one comma or
-  // one carriage return followed directly by a line feed. A carriage return alone stays.
+  // one carriage return with the line feed directly after it, if there is one.
   std::size_t afterSeparator(std::size_t at) const {
     while (at < file_.size() && (byteAt(at) == ' ' || byteAt(at) == '\t' || byteAt(at) == '\n'))
       ++at;
     if (at < file_.size() && byteAt(at) == ',') return at + 1;
-    if (at + 1 < file_.size() && byteAt(at) == '\r' && byteAt(at + 1) == '\n') return at + 2;
+    if (at < file_.size() && byteAt(at) == '\r') return afterCarriageReturn(at + 1);
     return at;
   }
 

@@ -111,18 +111,15 @@ void takeLineEnd(BlockCursor& cursor) {
   cursor.take(LINE_FEED);
 }
 
-// After a closing quote or a space: every space, tab and line feed, then one comma or one
-// carriage return with the line feed directly after it. Anything else, a carriage return alone
-// too, is left for the next read.
+// After a closing quote or a space: every space, tab and line feed, then one comma, or one
+// carriage return with a line feed directly after it, just as a carriage return ends a line
+// anywhere else. Anything else is left for the next read.
 void takeSeparatorTail(BlockCursor& cursor) {
   for (int byte = cursor.peek(); byte == SPACE || isDroppedByte(byte); byte = cursor.peek()) {
     cursor.advance();
   }
   if (cursor.take(COMMA)) return;
-  if (cursor.peek() == CARRIAGE_RETURN && cursor.peek(1) == LINE_FEED) {
-    cursor.advance();
-    cursor.advance();
-  }
+  if (cursor.peek() == CARRIAGE_RETURN) takeLineEnd(cursor);
 }
 
 // The bytes up to the next double quote, whatever they are, or up to the physical end.

@@ -93,7 +93,7 @@ TEST_F(ItemReaderTest, TextItems) {
       {"quoted to physical end", "\"abc", {"abc"}, true},
       {"after quote: blanks then comma", "\"a\" \t\n ,b", {"a", "b"}, true},
       {"after quote: only one comma", "\"a\",,b", {"a", "", "b"}, true},
-      {"after quote: carriage return alone stays", "\"a\"\rb", {"a", "", "b"}, true},
+      {"after quote: carriage return alone ends the line", "\"a\"\rb", {"a", "b"}, true},
       {"after quote: other byte stays", "\"a\"b\r\n", {"a", "b"}, true},
       {"after quote: end mark", "\"a\"\x1a", {"a"}, true},
   };
@@ -239,7 +239,7 @@ TEST_F(ItemReaderTest, NumberItems) {
       {"tabs and line feeds dropped", "1\t2\n3\r\n", {123}, true},
       {"space then blanks then comma", "  5 \t\n ,6", {5, 6}, true},
       {"space then line end", "5 \r\n6", {5, 6}, true},
-      {"space then carriage return alone", "5 \r6", {5, 0, 6}, true},
+      {"space then carriage return alone", "5 \r6", {5, 6}, true},
       {"space then other byte", "5 \n\t 7", {5, 7}, true},
       {"only one line feed after carriage return", "5\r\n\n\x1a", {5}, false},
       {"end mark ends and stays",
