@@ -1,0 +1,179 @@
+// The console end to end: the built program in a real terminal (tmux), and with no terminal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/tmux_session.h"
+
+namespace quorlist::e2e {
+namespace {
+
+const std::string MISSING_NODE_MESSAGE = "You MUST Include your NODE Number in the command line!!!";
+const std::string BANNER_ROW = "Last Callers File. Quorlist. v0831";
+const std::string ADVERT_ROW = "Listing the newest callers first.";
+
+std::string record(std::string content) {
+  content.resize(64, ' ');
+  return content;
+}
+
+// A caller log of one ordinary call by `name`, oldest record first as the board writes it.
+std::string oneCallLog(const std::string& name) {
+  return record("Logoff 21:30:12") + record("") +
+         record(name + " on at 21:04:33 from CASPER, WY,  2400 BAUD,N");
+}
+
+void writeNode(const ScratchDirectory& node, const std::string& maxEntries = "10") {
+  node.writeFile("CALL1.CFG",
+                 "CALLERS.LOG\r\nBULLETIN.TXT\r\nHEADER.TXT\r\n" + maxEntries + "\r\n2\r\n");
+  node.writeFile("HEADER.TXT", "Recent callers\r\n");
+}
+
+bool showsColourOrAttributes(const TerminalRun& run) {
+  for (const std::string& row : run.rawRows) {
+    if (row.find('\x1b') != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(ConsoleEndToEnd, MissingNodeScreenTouchesNoFile) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, std::vector<std::string>{"   "}}) {
+    SCOPED_TRACE(std::to_string(arguments.size()) + " arguments");
+    ScratchDirectory node;
+    TmuxSession tmux;
+    TerminalRun run = tmux.run({arguments, node.path()});
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.row(1), "");
+    EXPECT_EQ(run.row(2), MISSING_NODE_MESSAGE);
+    EXPECT_EQ(run.row(3), "");
+    EXPECT_EQ(run.row(4), "I.E.  QUORLIST 1");
+    for (int r = 5; r <= 25; ++r)
+      EXPECT_EQ(run.row(r), "") << "row " << r;
+    EXPECT_EQ(run.cursorRow, 5);
+    EXPECT_EQ(run.cursorColumn, 1);
+    EXPECT_TRUE(run.bell);
+    EXPECT_FALSE(showsColourOrAttributes(run));
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_EQ(run.standardError, "");
+    EXPECT_TRUE(node.entries().empty());
+  }
+}
+
+TEST(ConsoleEndToEnd, ExampleNodeShowsTheBannerAndTheListedLines) {
+  ScratchDirectory node;
+  for (const char* name : {"CALL1.CFG", "CALLERS.LOG", "HEADER.TXT"})
+    node.copyExample(name);
+  TmuxSession tmux;
+  TerminalRun run = tmux.run({{"1"}, node.path()});
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.row(1), BANNER_ROW);
+  EXPECT_EQ(run.row(2), ADVERT_ROW);
+  EXPECT_EQ(run.row(3), "");
+  EXPECT_EQ(run.row(4), "");
+  // Each screen row from 5 on is the bulletin's line for the same call, in the same order.
+  std::string bulletin = node.readFile("BULLETIN.TXT");
+  std::size_t searchFrom = 0;
+  int row = 5;
+  for (; !run.row(row).empty(); ++row) {
+    std::size_t at = bulletin.find(run.row(row), searchFrom);
+    ASSERT_NE(at, std::string::npos) << "row " << row << ": " << run.row(row);
+    searchFrom = at + run.row(row).size();
+  }
+  EXPECT_GT(row, 5);
+  EXPECT_EQ(run.cursorRow, row);
+  EXPECT_EQ(run.cursorColumn, 1);
+  EXPECT_FALSE(showsColourOrAttributes(run));
+  EXPECT_EQ(run.standardOutput, "");
+}
+
+TEST(ConsoleEndToEnd, MissingConfigurationIsReportedOnRow2) {
+  ScratchDirectory node;
+  TmuxSession tmux;
+  TerminalRun run = tmux.run({{"1"}, node.path()});
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.row(1), "");
+  EXPECT_EQ(run.row(2), "Error 53 at pgm-ctr: 10");
+  EXPECT_EQ(run.cursorRow, 2);
+  EXPECT_EQ(run.cursorColumn, 24);
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_TRUE(node.entries().empty());
+}
+
+// A caller's name full of terminal controls shows as the glyphs of its bytes; it neither
+// clears the screen nor renames the window. Only the bell in it sounds, as on the PC.
+TEST(ConsoleEndToEnd, ControlsInACallersNameOnlyShow) {
+  const std::string name =
+      "\x1b]2;owned\x07\x1b[2J\x9b"
+      "31mX\x82";
+  struct Case {
+    const char* language;
+    std::string shown;
+  } cases[] = {
+      {"LANG=C.UTF-8", "←]2;owned←[2J¢31mXé"},
+      {"LANG=C", "<]2;owned<[2Jc31mXe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    ScratchDirectory node;
+    writeNode(node);
+    node.writeFile("CALLERS.LOG", oneCallLog(name));
+    TmuxSession tmux;
+    ProgramCommand command{{"1"}, node.path()};
+    command.environment = {c.language};
+    TerminalRun run = tmux.run(command);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.row(1), BANNER_ROW);
+    EXPECT_EQ(run.row(5).substr(0, c.shown.size()), c.shown);
+    EXPECT_EQ(run.title.find("owned"), std::string::npos) << run.title;
+    EXPECT_TRUE(run.bell);
+    EXPECT_FALSE(showsColourOrAttributes(run));
+    EXPECT_EQ(run.standardOutput, "");
+  }
+}
+
+// On a terminal narrower than 80 columns the screen is 40 columns wide, so a caller line of
+// 76 characters wraps onto the row below it.
+TEST(ConsoleEndToEnd, NarrowTerminalGetsAFortyColumnScreen) {
+  ScratchDirectory node;
+  writeNode(node);
+  node.writeFile("CALLERS.LOG", oneCallLog("MARGE TULLY"));
+  TmuxSession tmux(25, 60);
+  TerminalRun run = tmux.run({{"1"}, node.path()});
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.row(1), BANNER_ROW);
+  EXPECT_EQ(run.row(5).substr(0, 11), "MARGE TULLY");
+  EXPECT_EQ(run.row(5).size(), 40u);
+  EXPECT_NE(run.row(6), "");
+  EXPECT_EQ(run.cursorRow, 7);
+  EXPECT_EQ(run.cursorColumn, 1);
+}
+
+TEST(ConsoleEndToEnd, WithoutATerminalTheRunStillEndsNormally) {
+  ScratchDirectory missing;
+  ProgramEnding ending = runWithoutTerminal({{}, missing.path()});
+  ASSERT_TRUE(ending.ended);
+  EXPECT_EQ(ending.exitStatus, 0);
+  EXPECT_EQ(ending.standardOutput, "");
+  EXPECT_EQ(ending.standardError, "");
+  EXPECT_TRUE(missing.entries().empty());
+
+  ScratchDirectory node;
+  writeNode(node);
+  node.writeFile("CALLERS.LOG", oneCallLog("MARGE\x07TULLY"));
+  ending = runWithoutTerminal({{"1"}, node.path()});
+  ASSERT_TRUE(ending.ended);
+  EXPECT_EQ(ending.exitStatus, 0);
+  EXPECT_EQ(ending.standardOutput, "");
+  EXPECT_EQ(ending.standardError, "");
+  EXPECT_NE(node.readFile("BULLETIN.TXT").find("MARGE\x07TULLY"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorlist::e2e

@@ -1,0 +1,101 @@
+// Runs the built program the way a board does, and reads back what a sysop would see.
+//
+// TmuxSession starts a private tmux server (its own socket, no configuration file) and runs one
+// command per run() in a fresh detached session of the given size, in a given working
+// directory, with the program's standard output and standard error sent to files of their own.
+// The pane stays after the program ends (remain-on-exit), so its rows, cursor, title and bell
+// can be read; the exit status is the one the pane's shell saw. The server is killed when the
+// TmuxSession goes. runWithoutTerminal() runs the program in a new
+// session with no controlling terminal at all. ScratchDirectory is a throw-away directory for a
+// test's node files.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace quorlist::e2e {
+
+inline constexpr const char* PROGRAM = QUORLIST_BINARY;
+inline constexpr const char* EXAMPLES = QUORLIST_EXAMPLES;
+
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string at(const std::string& name) const { return path_ + "/" + name; }
+  void writeFile(const std::string& name, const std::string& bytes) const;
+  // The file's bytes; empty when it does not exist.
+  std::string readFile(const std::string& name) const;
+  bool exists(const std::string& name) const;
+  // The names in the directory, sorted.
+  std::vector<std::string> entries() const;
+  // Copies a file of the examples directory in, under the same name.
+  void copyExample(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+struct ProgramCommand {
+  std::vector<std::string> arguments;  // what follows the program name
+  std::string workingDirectory;        // required
+  std::string program = PROGRAM;
+  // Set for the program after LC_ALL and LC_CTYPE are removed from its environment.
+  std::vector<std::string> environment = {"LANG=C.UTF-8"};
+  std::chrono::milliseconds timeout{30000};
+};
+
+struct ProgramEnding {
+  bool ended = false;   // false when the program was still running at the timeout
+  int exitStatus = -1;  // the exit status, -1 when it did not exit by itself
+  int signal = 0;       // the signal that ended it, 0 for none
+  std::string standardOutput;
+  std::string standardError;
+};
+
+struct TerminalRun : ProgramEnding {
+  std::vector<std::string> rows;     // each pane row as text, trailing spaces removed
+  std::vector<std::string> rawRows;  // the same with the pane's escape sequences for attributes
+  int cursorRow = 0;                 // 1-based, where the terminal's cursor stood at the end
+  int cursorColumn = 0;
+  std::string title;  // the pane title, which a program could change with an OSC sequence
+  bool bell = false;  // the terminal heard at least one BEL
+  // Row `row` (1-based) of `rows`, or "" past the end.
+  std::string row(int row) const;
+};
+
+class TmuxSession {
+ public:
+  explicit TmuxSession(int rows = 25, int columns = 80);
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Runs the command in a new pane and waits, within its timeout, for it to end.
+  TerminalRun run(const ProgramCommand& command);
+
+ private:
+  std::string tmux(std::vector<std::string> arguments, bool mustSucceed = true);
+  std::string query(const std::string& target, const std::string& format);
+  bool programEnded(const std::string& target, const std::string& statusFile);
+  void startServer();
+
+  int rows_;
+  int columns_;
+  std::string socket_;
+  std::string socketPath_;
+  ScratchDirectory files_;  // the program's standard output and error, outside its directory
+  int runs_ = 0;
+  bool started_ = false;
+};
+
+// Runs the command in a session of its own without a controlling terminal, standard input from
+// /dev/null, and waits for it within its timeout.
+ProgramEnding runWithoutTerminal(const ProgramCommand& command);
+
+}  // namespace quorlist::e2e
