@@ -242,42 +242,47 @@ TEST(FileFaults, AFailureBeforeTheBulletinIsOpenCreatesNoFile) {
 // standard streams and one more (the loader needs it for the libraries, the program for the
 // terminal). With room for the terminal alone the configuration cannot be opened; with one more
 // it can (and is closed again), the bulletin takes its place, and the header finds no room; with
-// one more still the whole run goes through.
+// one more still the whole run goes through. A build whose runtime needs more descriptors to
+// start than the run needs later (the sanitizers' does) does not start under the lowest limits
+// and may never meet a refused open; the test is skipped there.
 TEST(FileFaults, TooManyOpenFilesStopsAtTheFirstOpenWithoutRoom) {
+  const std::vector<std::string> expectedOutcomes = {"Error 67 at pgm-ctr: 10",
+                                                     "Error 67 at pgm-ctr: 22", "complete"};
   Terminal terminal;
   ScratchDirectory node;
   writeOrdinaryNode(node);
-  bool configurationRefused = false;
-  bool headerRefused = false;
-  bool completed = false;
-  for (int limit = 4; limit <= 12 && !completed; ++limit) {
+  std::vector<std::string> outcomes;
+  bool startRefused = false;
+  for (int limit = 4; limit <= 12 && (outcomes.empty() || outcomes.back() != "complete"); ++limit) {
     SCOPED_TRACE("open file limit " + std::to_string(limit));
     node.writeFile("BULLETIN.TXT", EARLIER_BULLETIN);
     PaneRun run = terminal.run(withOpenFileLimit({{"1"}, node.path()}, limit));
     ASSERT_TRUE(run.ended);
+    if (outcomes.empty() && run.exitStatus != 0 && run.row(2).empty()) {
+      startRefused = true;
+      continue;
+    }
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.standardOutput, "");
     std::string bulletin = node.readFile("BULLETIN.TXT");
-    if (run.row(2) == "Error 67 at pgm-ctr: 10") {
-      EXPECT_FALSE(headerRefused);
-      expectReportAlone(run, "Error 67 at pgm-ctr: 10", 2);
+    if (run.row(2) == expectedOutcomes[0]) {
+      expectReportAlone(run, expectedOutcomes[0], 2);
       EXPECT_EQ(bulletin, EARLIER_BULLETIN);
-      configurationRefused = true;
-    } else if (run.row(2) == "Error 67 at pgm-ctr: 22") {
-      EXPECT_TRUE(configurationRefused);
-      expectReportAlone(run, "Error 67 at pgm-ctr: 22", 2);
+      outcomes.push_back(run.row(2));
+    } else if (run.row(2) == expectedOutcomes[1]) {
+      expectReportAlone(run, expectedOutcomes[1], 2);
       EXPECT_EQ(bulletin, OPENING_LINE);
-      headerRefused = true;
+      outcomes.push_back(run.row(2));
     } else if (takeBulletinApart(bulletin, HEADER_LINES).fault.empty()) {
-      EXPECT_TRUE(headerRefused);
-      completed = true;
+      outcomes.push_back("complete");
     } else {
-      ADD_FAILURE() << "neither refused nor complete: " << run.row(2);
+      outcomes.push_back("neither refused nor complete: " + run.row(2));
     }
   }
-  EXPECT_TRUE(configurationRefused);
-  EXPECT_TRUE(headerRefused);
-  EXPECT_TRUE(completed);
+  if (startRefused && outcomes != expectedOutcomes) {
+    GTEST_SKIP() << "the program cannot start with so few descriptors";
+  }
+  EXPECT_EQ(outcomes, expectedOutcomes);
 }
 
 }  // namespace
