@@ -134,35 +134,9 @@ std::string rightTrimmed(std::string s) {
 
 }  // namespace
 
-ScratchDirectory::ScratchDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quorlist-e2e-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-ScratchDirectory::~ScratchDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void ScratchDirectory::writeFile(const std::string& name, const std::string& bytes) const {
-  std::ofstream file(at(name), std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!file) throw std::runtime_error("cannot write " + at(name));
-}
-
-std::string ScratchDirectory::readFile(const std::string& name) const {
-  return readWhole(at(name));
-}
-
-bool ScratchDirectory::exists(const std::string& name) const {
-  std::error_code ignored;
-  return std::filesystem::exists(std::filesystem::symlink_status(at(name), ignored));
-}
-
 std::vector<std::string> ScratchDirectory::entries() const {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+  for (const auto& entry : std::filesystem::directory_iterator(path())) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());

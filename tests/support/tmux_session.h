@@ -14,31 +14,23 @@
 #include <string>
 #include <vector>
 
+#include "testing/temporary_directory.h"
+
 namespace quorlist::e2e {
 
 inline constexpr const char* PROGRAM = QUORLIST_BINARY;
 inline constexpr const char* EXAMPLES = QUORLIST_EXAMPLES;
 
-class ScratchDirectory {
+// The node files of one test: a temporary directory that also lists its entries and takes
+// copies of the example node's files.
+class ScratchDirectory : public testing::TemporaryDirectory {
  public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string at(const std::string& name) const { return path_ + "/" + name; }
-  void writeFile(const std::string& name, const std::string& bytes) const;
   // The file's bytes; empty when it does not exist.
-  std::string readFile(const std::string& name) const;
-  bool exists(const std::string& name) const;
+  std::string readFile(const std::string& name) const { return contents(name); }
   // The names in the directory, sorted.
   std::vector<std::string> entries() const;
   // Copies a file of the examples directory in, under the same name.
   void copyExample(const std::string& name) const;
-
- private:
-  std::string path_;
 };
 
 struct ProgramCommand {
