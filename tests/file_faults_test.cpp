@@ -245,6 +245,26 @@ TEST(FileFaults, AFailureBeforeTheBulletinIsOpenCreatesNoFile) {
 // one more still the whole run goes through. A build whose runtime needs more descriptors to
 // start than the run needs later (the sanitizers' does) does not start under the lowest limits
 // and may never meet a refused open; the test is skipped there.
+// A bulletin that outgrows the process's file-size limit is a full disk: the run stops at the
+// write that did not fit, with the bytes that did in the file, instead of dying of SIGXFSZ.
+TEST(FileFaults, FileSizeLimitIsAFullDisk) {
+  Terminal terminal;
+  ScratchDirectory node;
+  writeOrdinaryNode(node);
+  std::string header;
+  for (int line = 1; line <= 20; ++line)
+    header += "Header line " + std::to_string(line) + std::string(30, '.') + "\r\n";
+  node.writeFile("HEADER.TXT", header);
+  ASSERT_EQ(terminal.run({{"1"}, node.path()}).exitStatus, 0);
+  std::string complete = node.readFile("BULLETIN.TXT");
+  ASSERT_GT(complete.size(), 512U);
+
+  PaneRun run = terminal.run(withFileSizeLimit({{"1"}, node.path()}, 1));
+
+  expectReportAlone(run, "Error 61 at pgm-ctr: 21", 2);
+  EXPECT_EQ(node.readFile("BULLETIN.TXT"), complete.substr(0, 512));
+}
+
 TEST(FileFaults, TooManyOpenFilesStopsAtTheFirstOpenWithoutRoom) {
   const std::vector<std::string> expectedOutcomes = {"Error 67 at pgm-ctr: 10",
                                                      "Error 67 at pgm-ctr: 22", "complete"};

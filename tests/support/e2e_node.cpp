@@ -232,13 +232,26 @@ ProgramCommand asNobody(ProgramCommand command) {
   return command;
 }
 
-ProgramCommand withOpenFileLimit(ProgramCommand command, int descriptors) {
-  std::vector<std::string> arguments = {
-      "-c", "ulimit -n " + std::to_string(descriptors) + " && exec \"$0\" \"$@\"", command.program};
+namespace {
+
+// The same command started by the shell under one `ulimit` setting.
+ProgramCommand underShellLimit(ProgramCommand command, const std::string& limit) {
+  std::vector<std::string> arguments = {"-c", "ulimit " + limit + " && exec \"$0\" \"$@\"",
+                                        command.program};
   arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
   command.program = "/bin/sh";
   command.arguments = arguments;
   return command;
+}
+
+}  // namespace
+
+ProgramCommand withOpenFileLimit(ProgramCommand command, int descriptors) {
+  return underShellLimit(std::move(command), "-n " + std::to_string(descriptors));
+}
+
+ProgramCommand withFileSizeLimit(ProgramCommand command, int blocks) {
+  return underShellLimit(std::move(command), "-f " + std::to_string(blocks));
 }
 
 void makeFifo(const std::string& path) {

@@ -103,6 +103,8 @@ class Terminal {
 ProgramCommand asNobody(ProgramCommand command);
 // The same command started with at most `descriptors` open file descriptors (RLIMIT_NOFILE).
 ProgramCommand withOpenFileLimit(ProgramCommand command, int descriptors);
+// The same command started with files limited to `blocks` 512-byte blocks (RLIMIT_FSIZE).
+ProgramCommand withFileSizeLimit(ProgramCommand command, int blocks);
 
 // Makes a named pipe, or changes a file's permission bits; a failure throws.
 void makeFifo(const std::string& path);
