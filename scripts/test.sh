@@ -24,7 +24,7 @@ need_packages() {
 }
 
 need_packages tmux:tmux cmake:cmake g++:g++ clang++:clang clang-format:clang-format \
-  dpkg-deb:dpkg
+  dpkg-deb:dpkg python3:python3 setpriv:util-linux
 [ -f /usr/include/gtest/gtest.h ] || need_packages __gtest__:libgtest-dev
 
 step "format check"
