@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/run_error.h"
 #include "fuzz/fuzz_check.h"
 #include "output/screen.h"
-#include "run/run_error.h"
 #include "testing/silent_backend.h"
 
 namespace quorlist::fuzz {

@@ -18,12 +18,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/version.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/item_rules.h"
 #include "output/bulletin_writer.h"
 #include "output/screen.h"
 #include "run/run_sequence.h"
-#include "run/version.h"
 #include "testing/memory_file_system.h"
 #include "testing/silent_backend.h"
 
@@ -113,8 +113,8 @@ std::string expectedTail(int blankLines) {
   std::string tail;
   for (int line = 0; line < blankLines; ++line)
     tail += "\r\n";
-  tail += "Last Callers Log v" + std::string(VERSION.bytes()) +
-          std::string(TRAILER_CREDIT.bytes()) + "\r\n";
+  tail +=
+      "Last Callers Log v" + std::string(VERSION) + std::string(TRAILER_CREDIT.bytes()) + "\r\n";
   tail += std::string(TRAILER_ADVERT.bytes()) + "\r\n";
   return tail + "{PB\r\n";
 }

@@ -6,11 +6,11 @@
 
 #include <vector>
 
+#include "core/run_error.h"
 #include "files/file_system.h"
 #include "files/line_writer.h"
 #include "files/record_file.h"
 #include "files/text_item_reader.h"
-#include "run/run_error.h"
 #include "text/text.h"
 
 namespace quorlist {

@@ -2,13 +2,11 @@
 // putLineEnd one write of the bytes 13, 10, so the file always holds exactly what was written.
 #pragma once
 
+#include "core/run_error.h"
 #include "files/file_system.h"
-#include "run/run_error.h"
 #include "text/text.h"
 
 namespace quorlist {
-
-inline constexpr int DISK_FULL = 61;
 
 class LineWriter {
  public:

@@ -11,7 +11,6 @@ namespace quorlist {
 
 namespace {
 
-constexpr int NUMBER_OUT_OF_RANGE = 6;
 constexpr std::int64_t MAX_EXPONENT = 9999;
 constexpr std::size_t MAX_SIGNIFICANT_DIGITS = 18;
 // A value 0.d... x 10^e with e beyond these bounds is surely infinite or surely zero in single

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "run/run_error.h"
+#include "core/run_error.h"
 
 namespace quorlist {
 

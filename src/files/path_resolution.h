@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "core/run_error.h"
 #include "files/file_system.h"
-#include "run/run_error.h"
 #include "text/text.h"
 
 namespace quorlist {

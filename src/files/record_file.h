@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/run_error.h"
 #include "files/file_system.h"
-#include "run/run_error.h"
 
 namespace quorlist {
 

@@ -11,17 +11,9 @@ namespace quorlist {
 
 namespace {
 
-inline constexpr int STORAGE_EXHAUSTED = 14;
-inline constexpr int DEVICE_FAULT = 57;
-inline constexpr int TOO_MANY_FILES = 67;
-inline constexpr int DEVICE_UNAVAILABLE = 68;
-inline constexpr int SHARING_VIOLATION = 70;
-inline constexpr int DRIVE_NOT_READY = 71;
-inline constexpr int MEDIA_ERROR = 72;
-
 struct FailureRow {
   int systemError;
-  int errorNumber;
+  ErrorNumber errorNumber;
 };
 
 // EAGAIN and EWOULDBLOCK are the same value on most hosts; a table, unlike a switch, may hold
@@ -89,7 +81,7 @@ constexpr FailureRow FAILURE_TABLE[] = {
 
 }  // namespace
 
-int errorNumberForSystemError(int systemError) {
+ErrorNumber errorNumberForSystemError(int systemError) {
   for (const FailureRow& row : FAILURE_TABLE) {
     if (row.systemError == systemError) return row.errorNumber;
   }

@@ -5,15 +5,14 @@
 
 #include <cstdint>
 
+#include "core/run_error.h"
 #include "files/file_system.h"
-#include "run/run_error.h"
 #include "text/text.h"
 
 namespace quorlist {
 
 inline constexpr unsigned char END_OF_FILE_MARK = 26;
 inline constexpr std::size_t BLOCK_SIZE = 128;
-inline constexpr int READ_PAST_END = 62;
 
 class TextItemReader {
  public:

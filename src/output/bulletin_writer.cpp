@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "run/counting.h"
-#include "run/version.h"
+#include "core/counting.h"
+#include "core/version.h"
 
 namespace quorlist {
 

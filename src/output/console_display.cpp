@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "run/counting.h"
-#include "run/version.h"
+#include "core/counting.h"
+#include "core/version.h"
 
 namespace quorlist {
 

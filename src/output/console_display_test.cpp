@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "run/version.h"
+#include "core/version.h"
 #include "testing/silent_backend.h"
 
 namespace quorlist {

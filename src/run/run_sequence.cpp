@@ -14,8 +14,6 @@ namespace quorlist {
 
 namespace {
 
-inline constexpr int STORAGE_EXHAUSTED = 14;
-
 void showMissingNodeScreen(Screen& screen) {
   screen.clearScreen();
   screen.writeText(charText(7));
@@ -27,12 +25,31 @@ void showMissingNodeScreen(Screen& screen) {
   screen.endLine();
 }
 
+// Sends what the scan lists to the screen and to the bulletin.
+class ScreenAndBulletin : public ScanSink {
+ public:
+  ScreenAndBulletin(Screen& screen, BulletinWriter& bulletin)
+      : screen_(screen), bulletin_(bulletin) {}
+  void showDroppedCarrier(const text& droppedName, double listedCount) override {
+    quorlist::showDroppedCarrier(screen_, droppedName, listedCount);
+  }
+  void showEntryLine(const text& entryLine, double listedCount) override {
+    quorlist::showEntryLine(screen_, entryLine, listedCount);
+  }
+  void writeEntryLine(const text& entryLine) override { bulletin_.writeEntryLine(entryLine); }
+
+ private:
+  Screen& screen_;
+  BulletinWriter& bulletin_;
+};
+
 void runPhases(FileAccess& files, Screen& screen, const text& configFileName) {
   RunSettings settings = readConfiguration(files, configFileName);
   BulletinWriter bulletin = writeBulletinHead(files, settings.bulletinPath, settings.headerPath);
   showBanner(screen);
   OpenedCallerLog opened = openCallerLog(files, settings.callerLogPath);
-  scanCallerLog(opened.log, opened.recordCount, settings.maxEntries, screen, bulletin);
+  ScreenAndBulletin sink(screen, bulletin);
+  scanCallerLog(opened.log, opened.recordCount, settings.maxEntries, sink);
   bulletin.writeBulletinTail(settings.trailingBlankLines);
   files.closeAllFiles();
 }

@@ -4,13 +4,11 @@
 
 #include <cstdint>
 
+#include "core/record_size.h"
 #include "files/file_access.h"
 #include "text/text.h"
 
 namespace quorlist {
-
-inline constexpr int RECORD_SIZE = 64;
-inline constexpr int RECORD_BELOW_ONE = 63;
 
 class CallerLog {
  public:

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 
-#include "output/console_display.h"
 #include "scan/entry_line.h"
 
 namespace quorlist {
@@ -50,8 +49,7 @@ text cutDroppedName(const text& entryRecord) {
 
 struct Examination {
   CallerLog& log;
-  Screen& screen;
-  BulletinWriter& bulletin;
+  ScanSink& sink;
   std::int64_t recordNumber;
   double listedCount;
 };
@@ -68,7 +66,7 @@ Outcome examineRecord(const Examination& at) {
     text droppedName = cutDroppedName(statusText);
     if (textEquals(droppedName, SYSOP)) return Outcome::SYSOP_ENTRY;
     carrierDropped = true;
-    showDroppedCarrier(at.screen, droppedName, at.listedCount);
+    at.sink.showDroppedCarrier(droppedName, at.listedCount);
   }
   if (contains(statusText, LOGON_DENIED)) return Outcome::SKIPPED;
 
@@ -80,21 +78,20 @@ Outcome examineRecord(const Examination& at) {
   if (contains(callerName, SYSOP)) return Outcome::SYSOP_ENTRY;
 
   text entryLine = layoutEntryLine(entryText, onAtPos, callerName, carrierDropped);
-  showEntryLine(at.screen, entryLine, at.listedCount);
-  at.bulletin.writeEntryLine(entryLine);
+  at.sink.showEntryLine(entryLine, at.listedCount);
+  at.sink.writeEntryLine(entryLine);
   return Outcome::LISTED;
 }
 
 }  // namespace
 
-void scanCallerLog(CallerLog& log, std::int64_t recordCount, float maxEntries, Screen& screen,
-                   BulletinWriter& bulletin) {
+void scanCallerLog(CallerLog& log, std::int64_t recordCount, float maxEntries, ScanSink& sink) {
   // Whole counts are held exactly, so a limit with a fraction, or below 0, is never met.
   const double limit = static_cast<double>(maxEntries);
   std::int64_t recordNumber = recordCount;
   double listedCount = 0;
   while (recordNumber >= 1) {
-    switch (examineRecord(Examination{log, screen, bulletin, recordNumber, listedCount})) {
+    switch (examineRecord(Examination{log, sink, recordNumber, listedCount})) {
       case Outcome::LISTED:
         recordNumber -= 2;
         if (listedCount == limit) return;

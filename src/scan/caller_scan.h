@@ -1,16 +1,31 @@
 // The backward walk over the caller log that recognises caller entries, passes over sysop,
-// denied and nameless logons, and lists every other call on the screen and in the bulletin.
+// denied and nameless logons, and hands every other call to a sink: the run wires the sink to
+// the screen and the bulletin, a test to a recorder.
 #pragma once
 
 #include <cstdint>
 
-#include "output/bulletin_writer.h"
-#include "output/screen.h"
 #include "scan/caller_log.h"
+#include "text/text.h"
 
 namespace quorlist {
 
-void scanCallerLog(CallerLog& log, std::int64_t recordCount, float maxEntries, Screen& screen,
-                   BulletinWriter& bulletin);
+// Where the scan sends what it finds, in the order it finds it. For a listed call whose carrier
+// dropped the calls are showDroppedCarrier, showEntryLine, writeEntryLine; for any other listed
+// call showEntryLine, writeEntryLine. A notice may also come for an entry that is then passed
+// over. `listedCount` is the number of entries listed before this one (0 for the first).
+class ScanSink {
+ public:
+  virtual ~ScanSink() = default;
+  virtual void showDroppedCarrier(const text& droppedName, double listedCount) = 0;
+  virtual void showEntryLine(const text& entryLine, double listedCount) = 0;
+  virtual void writeEntryLine(const text& entryLine) = 0;
+};
+
+// Walks `log` from record `recordCount` down to record 1, listing calls until `maxEntries` is
+// met (a limit with a fraction, or below 0, is never met) or the records run out. Raises the
+// run errors of the record fetches and whatever the sink raises; the lines handed to the sink
+// before a failure stay handed.
+void scanCallerLog(CallerLog& log, std::int64_t recordCount, float maxEntries, ScanSink& sink);
 
 }  // namespace quorlist

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "output/bulletin_writer.h"
+#include "output/console_display.h"
 #include "testing/caller_records.h"
 #include "testing/memory_file_system.h"
 #include "testing/silent_backend.h"
@@ -54,6 +56,24 @@ std::string listedLine(const std::string& name, const std::string& lastField = "
   return lineWithName(name + " ", lastField);
 }
 
+// Sends the scan's findings to a screen and a bulletin, as the run does.
+class ScreenAndBulletin : public ScanSink {
+ public:
+  ScreenAndBulletin(Screen& screen, BulletinWriter& bulletin)
+      : screen_(screen), bulletin_(bulletin) {}
+  void showDroppedCarrier(const text& droppedName, double listedCount) override {
+    quorlist::showDroppedCarrier(screen_, droppedName, listedCount);
+  }
+  void showEntryLine(const text& entryLine, double listedCount) override {
+    quorlist::showEntryLine(screen_, entryLine, listedCount);
+  }
+  void writeEntryLine(const text& entryLine) override { bulletin_.writeEntryLine(entryLine); }
+
+ private:
+  Screen& screen_;
+  BulletinWriter& bulletin_;
+};
+
 class CallerScan : public ::testing::Test {
  protected:
   // Opens a log of these bytes and the bulletin straight over the file system, scans from the
@@ -66,7 +86,8 @@ class CallerScan : public ::testing::Test {
         recordCountForLength(logFile.fileLength(Position::MEASURE_CALLER_LOG));
     BulletinWriter bulletin(
         LineWriter(fileSystem, handleOf(BULLETIN_PATH, OpenMode::WRITE_CREATE_TRUNCATE)));
-    scanCallerLog(log, recordCount, maxEntries, screen, bulletin);
+    ScreenAndBulletin sink(screen, bulletin);
+    scanCallerLog(log, recordCount, maxEntries, sink);
     return bulletinLines();
   }
   Lines scan(const Records& recordsNewestFirst, float maxEntries) {

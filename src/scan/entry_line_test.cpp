@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "run/run_error.h"
+#include "core/run_error.h"
 
 namespace quorlist {
 namespace {

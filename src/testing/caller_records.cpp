@@ -2,15 +2,12 @@
 
 #include <stdexcept>
 
+#include "core/record_size.h"
+
 namespace quorlist::testing {
 
-namespace {
-
-inline constexpr std::size_t RECORD_BYTES = 64;
-
-}  // namespace
-
 std::string callerRecord(std::string_view content) {
+  constexpr auto RECORD_BYTES = static_cast<std::size_t>(RECORD_SIZE);
   if (content.size() > RECORD_BYTES) throw std::invalid_argument("caller record over 64 bytes");
   std::string record(content);
   record.resize(RECORD_BYTES, ' ');

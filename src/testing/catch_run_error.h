@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "run/run_error.h"
+#include "core/run_error.h"
 
 namespace quorlist::testing {
 

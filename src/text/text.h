@@ -9,8 +9,6 @@
 namespace quorlist {
 
 inline constexpr int MAX_TEXT_LENGTH = 32750;
-inline constexpr int ARGUMENT_OUT_OF_RANGE = 5;
-inline constexpr int TEXT_TOO_LONG = 15;
 
 class text {
  public:

@@ -4,11 +4,9 @@
 
 #include <cstdint>
 
-#include "run/run_error.h"
+#include "core/run_error.h"
 
 namespace quorlist {
-
-inline constexpr int OVERFLOW_ERROR = 6;
 
 // The value as a 16-bit count; run error 6 at `where` outside -32768 to 32767.
 std::int16_t toCount(std::int64_t value, Position where);

@@ -1,10 +1,9 @@
 // The program's version, shown in the banner and written into the bulletin's trailer.
 #pragma once
 
-#include "text/text.h"
-
 namespace quorlist {
 
-inline const text VERSION = "0831";
+// Four characters, exactly as the banner shows them and the trailer writes them.
+inline constexpr const char* VERSION = "0831";
 
 }  // namespace quorlist

@@ -1,0 +1,107 @@
+// The one way a run fails. The operation that finds a failure raises a RunError; only the
+// error stop of the run sequence catches it, reports "Error n at pgm-ctr: p" and ends the run.
+// This room sits below every other: it knows nothing of texts, files or screens.
+#pragma once
+
+namespace quorlist {
+
+// What went wrong: the "Error n" of an error report. Each number is defined here and nowhere
+// else; the manual page's error guide lists the same numbers with the same meanings.
+// Unscoped, so that an error number reads as the plain number it is wherever one is compared.
+enum ErrorNumber : int {
+  // An operation was given an argument outside its range: a negative count or a start below 1
+  // in a text operation, a character code outside 0 to 255, a screen row outside 1 to 25.
+  ARGUMENT_OUT_OF_RANGE = 5,
+  // A number outside the range of its type: a configuration number beyond single precision,
+  // or a 16-bit count that leaves -32768 to 32767.
+  NUMBER_OUT_OF_RANGE = 6,
+  // Working storage for texts and file buffers is exhausted.
+  STORAGE_EXHAUSTED = 14,
+  // A text longer than MAX_TEXT_LENGTH bytes, such as an overlong configuration or header item.
+  TEXT_TOO_LONG = 15,
+  // A file that is only read (the configuration file, the header file) does not exist.
+  FILE_NOT_FOUND = 53,
+  // A general failure of the device, such as a network drive that went away.
+  DEVICE_FAULT = 57,
+  // The disk is full: the file system took fewer bytes than a write handed it.
+  DISK_FULL = 61,
+  // A read past the end of the configuration file or the header file.
+  READ_PAST_END = 62,
+  // A caller-log record number below 1.
+  RECORD_BELOW_ONE = 63,
+  // A file name that is empty or holds "*" or "?".
+  BAD_FILE_NAME = 64,
+  // Too many files open.
+  TOO_MANY_FILES = 67,
+  // The device does not exist or is not available.
+  DEVICE_UNAVAILABLE = 68,
+  // A sharing or lock violation, or a write-protected medium.
+  SHARING_VIOLATION = 70,
+  // The drive is not ready: no medium.
+  DRIVE_NOT_READY = 71,
+  // A media error: data, seek or sector error, read or write fault, unknown medium.
+  MEDIA_ERROR = 72,
+  // Access refused: no permission, a directory given as a file, or any other refusal.
+  ACCESS_REFUSED = 75,
+  // A directory named in the path does not exist.
+  PATH_NOT_FOUND = 76,
+};
+
+// Every error number, in the order of the manual page's error guide.
+inline constexpr ErrorNumber ALL_ERROR_NUMBERS[] = {
+    ARGUMENT_OUT_OF_RANGE, NUMBER_OUT_OF_RANGE, STORAGE_EXHAUSTED, TEXT_TOO_LONG,    FILE_NOT_FOUND,
+    DEVICE_FAULT,          DISK_FULL,           READ_PAST_END,     RECORD_BELOW_ONE, BAD_FILE_NAME,
+    TOO_MANY_FILES,        DEVICE_UNAVAILABLE,  SHARING_VIOLATION, DRIVE_NOT_READY,  MEDIA_ERROR,
+    ACCESS_REFUSED,        PATH_NOT_FOUND,
+};
+
+// The "pgm-ctr" of an error report: every operation of the run that can fail has its own fixed
+// number, so that a sysop who reads one on the screen knows where the run stopped. The numbers
+// never change between versions; the README lists them with what each one means.
+enum class Position : int {
+  // Text operations.
+  JOIN_TEXT = 1,
+  TAKE_LEFT = 2,
+  TAKE_RIGHT = 3,
+  TAKE_MIDDLE = 4,
+  FIND_TEXT = 5,
+  SPACE_TEXT = 6,
+  CHAR_TEXT = 7,
+  MAKE_TEXT = 8,
+  // The node's configuration file: opening it, then its five items in order.
+  OPEN_CONFIGURATION = 10,
+  READ_CALLER_LOG_PATH = 11,
+  READ_BULLETIN_PATH = 12,
+  READ_HEADER_PATH = 13,
+  READ_MAX_ENTRIES = 14,
+  READ_TRAILING_BLANK_LINES = 15,
+  // The bulletin file and the header file copied into it.
+  OPEN_BULLETIN = 20,
+  WRITE_BULLETIN_HEAD = 21,
+  OPEN_HEADER = 22,
+  READ_HEADER = 23,
+  WRITE_ENTRY_LINE = 24,
+  COUNT_BLANK_LINES = 25,
+  WRITE_BULLETIN_TAIL = 26,
+  // The caller log.
+  OPEN_CALLER_LOG = 30,
+  MEASURE_CALLER_LOG = 31,
+  READ_CALLER_RECORD = 32,
+  // The console screen.
+  SET_CURSOR = 40,
+  ENTRY_ROW = 41,
+  // Working storage for texts and file buffers.
+  STORAGE = 50,
+};
+
+// A failure on its way to the error stop: the error number and the position number as the
+// report shows them.
+struct RunError {
+  int errorNumber;
+  int positionNumber;
+};
+
+// Raises RunError(number, where); never returns.
+[[noreturn]] void raiseRunError(ErrorNumber number, Position where);
+
+}  // namespace quorlist
