@@ -182,7 +182,7 @@ TEST_F(ItemReaderTest, LineEndAcrossABlockBoundary) {
   EXPECT_EQ(reader.readTextItem(WHERE).bytes(), "b");
 
   // The same after a closing quote, where the carriage return counts only with its line feed.
-  TextItemReader quoted = readerOn("\"" + std::string(125, 'q') + "\"\r\n" + "b\r\n");
+  TextItemReader quoted = readerOn(std::string(1, '"').append(125, 'q') + "\"\r\n" + "b\r\n");
   EXPECT_EQ(quoted.readTextItem(WHERE).bytes(), std::string(125, 'q'));
   EXPECT_EQ(quoted.readPosition(), 129U);
   EXPECT_EQ(quoted.readTextItem(WHERE).bytes(), "b");

@@ -80,8 +80,8 @@ TEST_F(ScreenModel, FitRuleCountsEveryByteAndUsesTheCursorColumn) {
       {80, 1, std::string(80, 'x'), {3, 1}, {4, 1}},
       {80, 2, std::string(80, 'x'), {4, 1}, {5, 1}},
       {80, 10, std::string(81, 'x'), {3, 10}, {4, 11}},  // longer than a row: wraps in place
-      {80, 70, "x" + std::string(10, '\a'), {3, 70}, {3, 71}},
-      {80, 70, "x" + std::string(11, '\a'), {4, 1}, {4, 2}},
+      {80, 70, std::string(1, 'x').append(10, '\a'), {3, 70}, {3, 71}},
+      {80, 70, std::string(1, 'x').append(11, '\a'), {4, 1}, {4, 2}},
       {40, 25, std::string(16, 'x'), {3, 25}, {4, 1}},
       {40, 26, std::string(16, 'x'), {4, 1}, {4, 17}},
       {40, 30, std::string(41, 'x'), {3, 30}, {4, 31}},

@@ -80,7 +80,7 @@ TEST_F(CallerLogFile, RecordsArePaddedWithZerosWhereTheFileEnds) {
       {std::string(33, 'C'), 1, std::string(33, 'C') + zeros(31)},
       {"", 1, zeros(64)},
       // Trailing spaces and zeros inside the file are bytes like any other.
-      {"X" + std::string(63, ' '), 1, "X" + std::string(63, ' ')},
+      {std::string(1, 'X').append(63, ' '), 1, std::string(1, 'X').append(63, ' ')},
   };
   for (const Case& c : cases) {
     CallerLog log = openLog(c.log);

@@ -229,8 +229,9 @@ TerminalRun TmuxSession::run(const ProgramCommand& command) {
   std::string shellCommand;
   for (const std::string& word : programWords(command))
     shellCommand += shellQuoted(word) + " ";
-  shellCommand += ">" + shellQuoted(outFile) + " 2>" + shellQuoted(errFile) + "; echo $? >" +
-                  shellQuoted(statusFile);
+  shellCommand += '>';
+  shellCommand +=
+      shellQuoted(outFile) + " 2>" + shellQuoted(errFile) + "; echo $? >" + shellQuoted(statusFile);
   if (!started_) startServer();
   tmux({"new-session", "-d", "-s", name, "-x", std::to_string(columns_), "-y",
         std::to_string(rows_), "-c", command.workingDirectory, shellCommand});
