@@ -30,19 +30,19 @@ need_packages tmux:tmux cmake:cmake g++:g++ clang++:clang clang-format:clang-for
 step "format check"
 git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 
+# Builds one preset of CMakePresets.json with warnings as errors and runs its tests.
 build_and_test() {
-  local dir=$1
+  local preset=$1
   shift
-  step "build $dir ($*)"
-  cmake -S "$root" -B "$root/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$root/$dir" -j "$jobs"
-  step "tests in $dir"
-  ctest --test-dir "$root/$dir" --output-on-failure -j "$jobs" --timeout 600
+  step "build preset $preset ($*)"
+  cmake --preset "$preset" -DQUORLIST_WERROR=ON "$@" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  step "tests of preset $preset"
+  ctest --preset "$preset" -j "$jobs"
 }
 
-build_and_test build -DCMAKE_CXX_COMPILER=g++
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  build_and_test build-sanitize -DCMAKE_CXX_COMPILER=clang++ -DQUORLIST_SANITIZE=ON
+build_and_test default -DCMAKE_CXX_COMPILER=g++
+build_and_test asan
 
 for extra in "$root"/scripts/test.d/*.sh; do
   [ -e "$extra" ] || continue
