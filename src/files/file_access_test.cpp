@@ -12,18 +12,16 @@
 #include "testing/catch_run_error.h"
 #include "testing/memory_file_system.h"
 #include "testing/temporary_directory.h"
+#include "testing/texts.h"
 
 namespace quorlist {
 namespace {
 
-using testing::catchRunError;
+using testing::expectRunError;
 using testing::MemoryFileSystem;
 using testing::runErrorNumberOf;
 using testing::TemporaryDirectory;
-
-text textOf(const std::string& bytes) {
-  return text::fromBytes(bytes);
-}
+using testing::textOf;
 
 // The three opens, so that a rule shared by all of them is checked on each.
 struct Opener {
@@ -61,10 +59,8 @@ class FileAccessTest : public ::testing::Test {
 TEST_F(FileAccessTest, BadNamesStopEveryOpenBeforeTheFileSystemIsAsked) {
   for (const Opener& opener : OPENERS) {
     for (const char* path : {"", "*.DAT", "C:\\BBS\\LOG?.DAT"}) {
-      std::optional<RunError> error = catchRunError([&] { opener.open(files, path); });
-      ASSERT_TRUE(error) << opener.name << " " << path;
-      EXPECT_EQ(error->errorNumber, 64) << opener.name << " " << path;
-      EXPECT_EQ(error->positionNumber, static_cast<int>(opener.where)) << opener.name;
+      SCOPED_TRACE(std::string(opener.name) + " " + path);
+      expectRunError(BAD_FILE_NAME, opener.where, [&] { opener.open(files, path); });
     }
   }
   EXPECT_EQ(fileSystem.openCalls(), 0);
@@ -73,11 +69,9 @@ TEST_F(FileAccessTest, BadNamesStopEveryOpenBeforeTheFileSystemIsAsked) {
 
 TEST_F(FileAccessTest, AMissingDirectoryStopsEveryOpenAndCreatesNothing) {
   for (const Opener& opener : OPENERS) {
-    std::optional<RunError> error =
-        catchRunError([&] { opener.open(files, "C:\\BBS\\NODE1\\LOG.DAT"); });
-    ASSERT_TRUE(error) << opener.name;
-    EXPECT_EQ(error->errorNumber, 76) << opener.name;
-    EXPECT_EQ(error->positionNumber, static_cast<int>(opener.where)) << opener.name;
+    SCOPED_TRACE(opener.name);
+    expectRunError(PATH_NOT_FOUND, opener.where,
+                   [&] { opener.open(files, "C:\\BBS\\NODE1\\LOG.DAT"); });
   }
   EXPECT_FALSE(fileSystem.exists("/bbs/NODE1"));
   EXPECT_FALSE(fileSystem.exists("/bbs/NODE1/LOG.DAT"));
@@ -94,11 +88,8 @@ TEST_F(FileAccessTest, TextInputOpensTheExistingFileAtItsStart) {
 }
 
 TEST_F(FileAccessTest, TextInputOfAMissingFileIs53AndCreatesNothing) {
-  std::optional<RunError> error = catchRunError(
-      [&] { files.openTextInput("C:\\BBS\\CALL1.CFG", Position::OPEN_CONFIGURATION); });
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->errorNumber, 53);
-  EXPECT_EQ(error->positionNumber, static_cast<int>(Position::OPEN_CONFIGURATION));
+  expectRunError(FILE_NOT_FOUND, Position::OPEN_CONFIGURATION,
+                 [&] { files.openTextInput("C:\\BBS\\CALL1.CFG", Position::OPEN_CONFIGURATION); });
   EXPECT_FALSE(fileSystem.exists("/bbs/CALL1.CFG"));
   EXPECT_EQ(fileSystem.openFileCount(), 0);
 }
@@ -195,11 +186,8 @@ class FileAccessOnHostTest : public ::testing::Test {
 
 TEST_F(FileAccessOnHostTest, ABulletinOnAFullDeviceStopsWith61) {
   LineWriter writer = files.openLineOutput("/dev/full", Position::OPEN_BULLETIN);
-  std::optional<RunError> error =
-      catchRunError([&] { writer.putText("{NS", Position::WRITE_BULLETIN_HEAD); });
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->errorNumber, 61);
-  EXPECT_EQ(error->positionNumber, static_cast<int>(Position::WRITE_BULLETIN_HEAD));
+  expectRunError(DISK_FULL, Position::WRITE_BULLETIN_HEAD,
+                 [&] { writer.putText("{NS", Position::WRITE_BULLETIN_HEAD); });
 }
 
 TEST_F(FileAccessOnHostTest, AMissingDirectoryIs76ForEveryOpen) {

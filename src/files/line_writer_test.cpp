@@ -12,7 +12,7 @@
 namespace quorlist {
 namespace {
 
-using testing::catchRunError;
+using testing::expectRunError;
 using testing::MemoryFileSystem;
 
 constexpr const char* BULLETIN = "/bbs/bull.txt";
@@ -67,10 +67,8 @@ TEST_F(LineWriterTest, ADiskFullStopsWith61AndKeepsTheBytesTaken) {
     disk.diskFullAfter(room);
     FileAccess access(disk);
     LineWriter writer = access.openLineOutput(BULLETIN, Position::OPEN_BULLETIN);
-    std::optional<RunError> error = catchRunError([&] { writeTwoLines(writer); });
-    ASSERT_TRUE(error) << room;
-    EXPECT_EQ(error->errorNumber, 61) << room;
-    EXPECT_EQ(error->positionNumber, static_cast<int>(Position::WRITE_ENTRY_LINE));
+    SCOPED_TRACE(room);
+    expectRunError(DISK_FULL, Position::WRITE_ENTRY_LINE, [&] { writeTwoLines(writer); });
     EXPECT_EQ(disk.contents(BULLETIN), whole.substr(0, room)) << room;
   }
 }
@@ -87,10 +85,9 @@ TEST_F(LineWriterTest, ARefusedWriteStopsWithItsNumberAndKeepsWhatWasWritten) {
     LineWriter writer = access.openLineOutput(BULLETIN, Position::OPEN_BULLETIN);
     writer.putText("{NS", Position::WRITE_BULLETIN_HEAD);
     disk.failWrites(BULLETIN, failure.systemError);
-    std::optional<RunError> error =
-        catchRunError([&] { writer.putLineEnd(Position::WRITE_BULLETIN_HEAD); });
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->errorNumber, failure.errorNumber) << "errno " << failure.systemError;
+    SCOPED_TRACE("errno " + std::to_string(failure.systemError));
+    expectRunError(failure.errorNumber, Position::WRITE_BULLETIN_HEAD,
+                   [&] { writer.putLineEnd(Position::WRITE_BULLETIN_HEAD); });
     EXPECT_EQ(disk.contents(BULLETIN), "{NS");
   }
 }

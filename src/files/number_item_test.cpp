@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/catch_run_error.h"
+
 namespace quorlist {
 namespace {
 
@@ -132,13 +134,8 @@ TEST(ConvertNumberItem, MagnitudeBeyondSinglePrecisionIsRunError6) {
        std::vector<std::string>{"3.5E38", "-3.5E38", "1E39", "3.40282356779733662E38",
                                 "340282356779733662000000000000000000000", "1E9999", "1E99999",
                                 "0.0000000001E9999", "1" + std::string(60, '0')}) {
-    try {
-      convertNumberItem(item, WHERE);
-      ADD_FAILURE() << "no run error for " << item;
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.errorNumber, 6) << item;
-      EXPECT_EQ(error.positionNumber, static_cast<int>(WHERE)) << item;
-    }
+    SCOPED_TRACE(item);
+    testing::expectRunError(NUMBER_OUT_OF_RANGE, WHERE, [&] { convertNumberItem(item, WHERE); });
   }
 }
 

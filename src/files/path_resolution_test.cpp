@@ -7,17 +7,15 @@
 #include "testing/catch_run_error.h"
 #include "testing/memory_file_system.h"
 #include "testing/temporary_directory.h"
+#include "testing/texts.h"
 
 namespace quorlist {
 namespace {
 
-using testing::catchRunError;
+using testing::expectRunError;
 using testing::MemoryFileSystem;
 using testing::TemporaryDirectory;
-
-text textOf(const std::string& bytes) {
-  return text::fromBytes(bytes);
-}
+using testing::textOf;
 
 struct PrepareCase {
   std::string path;
@@ -41,11 +39,9 @@ TEST(PrepareFilePathTest, UpperCasesLettersAndKeepsEverythingElse) {
 
 TEST(PrepareFilePathTest, EmptyNamesAndWildcardsAreBadFileNames) {
   for (const char* path : {"", "*.DAT", "LOG?.DAT", "C:\\BBS\\*", "?"}) {
-    std::optional<RunError> error =
-        catchRunError([&] { prepareFilePath(textOf(path), Position::OPEN_HEADER); });
-    ASSERT_TRUE(error) << path;
-    EXPECT_EQ(error->errorNumber, 64) << path;
-    EXPECT_EQ(error->positionNumber, static_cast<int>(Position::OPEN_HEADER));
+    SCOPED_TRACE(path);
+    expectRunError(BAD_FILE_NAME, Position::OPEN_HEADER,
+                   [&] { prepareFilePath(textOf(path), Position::OPEN_HEADER); });
   }
 }
 

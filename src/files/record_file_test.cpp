@@ -12,8 +12,8 @@
 namespace quorlist {
 namespace {
 
+using testing::expectRunError;
 using testing::MemoryFileSystem;
-using testing::runErrorNumberOf;
 
 class RecordFileTest : public ::testing::Test {
  protected:
@@ -49,13 +49,11 @@ TEST_F(RecordFileTest, SeesWhatTheBoardWritesMeanwhile) {
 TEST_F(RecordFileTest, AFailedReadStopsWithItsNumber) {
   RecordFile log = open();
   fileSystem.failReads("CALLER.LOG", EIO);
-  std::optional<RunError> error =
-      testing::catchRunError([&] { log.readRecordBytes(64, Position::READ_CALLER_RECORD); });
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->errorNumber, 72);
-  EXPECT_EQ(error->positionNumber, static_cast<int>(Position::READ_CALLER_RECORD));
+  expectRunError(MEDIA_ERROR, Position::READ_CALLER_RECORD,
+                 [&] { log.readRecordBytes(64, Position::READ_CALLER_RECORD); });
   fileSystem.failReads("CALLER.LOG", EISDIR);
-  EXPECT_EQ(runErrorNumberOf([&] { log.readRecordBytes(0, Position::READ_CALLER_RECORD); }), 75);
+  expectRunError(ACCESS_REFUSED, Position::READ_CALLER_RECORD,
+                 [&] { log.readRecordBytes(0, Position::READ_CALLER_RECORD); });
 }
 
 }  // namespace

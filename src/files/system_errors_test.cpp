@@ -67,11 +67,8 @@ TEST(SystemErrorsTest, EverySystemErrorHasItsRow) {
 }
 
 TEST(SystemErrorsTest, RaisesTheRowsNumberAtTheCallersPosition) {
-  std::optional<RunError> error =
-      testing::catchRunError([] { raiseSystemError(ENOSPC, Position::WRITE_ENTRY_LINE); });
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->errorNumber, 61);
-  EXPECT_EQ(error->positionNumber, static_cast<int>(Position::WRITE_ENTRY_LINE));
+  testing::expectRunError(DISK_FULL, Position::WRITE_ENTRY_LINE,
+                          [] { raiseSystemError(ENOSPC, Position::WRITE_ENTRY_LINE); });
 }
 
 }  // namespace

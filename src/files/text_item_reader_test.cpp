@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "files/system_errors.h"
+#include "testing/catch_run_error.h"
 #include "testing/memory_file_system.h"
 
 namespace quorlist {
 namespace {
+
+using testing::expectRunError;
 
 constexpr Position WHERE = Position::READ_HEADER;
 
@@ -41,22 +44,6 @@ class ItemReaderTest : public ::testing::Test {
   std::vector<BlockRead>& reads() { return fileSystem_.reads; }
   RecordingFileSystem fileSystem_;
 };
-
-// Runs `read` and gives the run error it raised, or {0, 0} when it raised none.
-template <typename Read>
-RunError runErrorOf(Read read) {
-  try {
-    read();
-  } catch (const RunError& error) {
-    return error;
-  }
-  return RunError{0, 0};
-}
-
-void expectRunError(const RunError& error, int number, Position where) {
-  EXPECT_EQ(error.errorNumber, number);
-  EXPECT_EQ(error.positionNumber, static_cast<int>(where));
-}
 
 struct TextCase {
   const char* name;
@@ -132,14 +119,13 @@ TEST_F(ItemReaderTest, ReadingPastTheEndIsRunError62) {
       for (int i = 0; i < row.itemsFirst; ++i)
         reader.readTextItem(WHERE);
       std::uint64_t before = reader.readPosition();
-      RunError error = runErrorOf([&] {
+      expectRunError(READ_PAST_END, WHERE, [&] {
         if (number) {
           reader.readNumberItem(WHERE);
         } else {
           reader.readTextItem(WHERE);
         }
       });
-      expectRunError(error, READ_PAST_END, WHERE);
       EXPECT_EQ(reader.readPosition(), before);
     }
   }
@@ -199,13 +185,13 @@ TEST_F(ItemReaderTest, ItemBeyondMaxTextLengthIsRunError15) {
   std::string tooLong(MAX_TEXT_LENGTH + 1, 'x');
   for (const std::string& bytes : {tooLong + "\r\n", "\"" + tooLong + "\""}) {
     TextItemReader reader = readerOn(bytes);
-    expectRunError(runErrorOf([&] { reader.readTextItem(WHERE); }), TEXT_TOO_LONG, WHERE);
+    expectRunError(TEXT_TOO_LONG, WHERE, [&] { reader.readTextItem(WHERE); });
   }
 }
 
 TEST_F(ItemReaderTest, HugeItemStopsWithoutReadingTheWholeFile) {
   TextItemReader reader = readerOn(std::string(4'000'000, 'x'));
-  expectRunError(runErrorOf([&] { reader.readTextItem(WHERE); }), TEXT_TOO_LONG, WHERE);
+  expectRunError(TEXT_TOO_LONG, WHERE, [&] { reader.readTextItem(WHERE); });
   std::size_t blocksForLimit = (MAX_TEXT_LENGTH + 1 + BLOCK_SIZE - 1) / BLOCK_SIZE;
   EXPECT_LE(reads().size(), blocksForLimit);
 }
@@ -214,9 +200,9 @@ TEST_F(ItemReaderTest, ReadFailureIsTheFailureTablesError) {
   TextItemReader reader = readerOn("abc\r\n");
   fileSystem_.failReads("ITEMS.TXT", EIO);
   int expected = errorNumberForSystemError(EIO);
-  expectRunError(runErrorOf([&] { reader.readTextItem(WHERE); }), expected, WHERE);
-  expectRunError(runErrorOf([&] { reader.readNumberItem(WHERE); }), expected, WHERE);
-  expectRunError(runErrorOf([&] { reader.atEndOfFile(WHERE); }), expected, WHERE);
+  expectRunError(expected, WHERE, [&] { reader.readTextItem(WHERE); });
+  expectRunError(expected, WHERE, [&] { reader.readNumberItem(WHERE); });
+  expectRunError(expected, WHERE, [&] { reader.atEndOfFile(WHERE); });
 }
 
 struct NumberCase {
@@ -274,7 +260,7 @@ TEST_F(ItemReaderTest, NumberItemAcrossBlocks) {
 
 TEST_F(ItemReaderTest, NumberBeyondSinglePrecisionIsRunError6) {
   TextItemReader reader = readerOn("1E39\r\n");
-  expectRunError(runErrorOf([&] { reader.readNumberItem(WHERE); }), 6, WHERE);
+  expectRunError(NUMBER_OUT_OF_RANGE, WHERE, [&] { reader.readNumberItem(WHERE); });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "output/console_display.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/counting.h"
 #include "core/version.h"
@@ -45,6 +46,13 @@ void showEntryLine(Screen& screen, const text& entryLine, double listedCount) {
   goToEntryRow(screen, listedCount);
   screen.writeText(entryLine);
   screen.endLine();
+}
+
+void showErrorReport(Screen& screen, const RunError& error) {
+  screen.endLine();
+  std::string report = "Error " + std::to_string(error.errorNumber) +
+                       " at pgm-ctr: " + std::to_string(error.positionNumber);
+  screen.writeText(text::fromBytes(report));
 }
 
 }  // namespace quorlist

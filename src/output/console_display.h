@@ -1,7 +1,8 @@
-// The program's own screens, built from the screen model: the banner, the entry rows and the
-// dropped-carrier notice.
+// The program's own screens, built from the screen model: the banner, the entry rows, the
+// dropped-carrier notice and the error stop's report.
 #pragma once
 
+#include "core/run_error.h"
 #include "output/screen.h"
 #include "text/text.h"
 
@@ -16,5 +17,8 @@ void showBanner(Screen& screen);
 void showDroppedCarrier(Screen& screen, const text& droppedName, double listedCount);
 // The entry line on row FIRST_ENTRY_ROW + listedCount, then a line end.
 void showEntryLine(Screen& screen, const text& entryLine, double listedCount);
+// Ends the line, then writes "Error n at pgm-ctr: p" with no line end after it, so the report
+// stands on the row below whatever the run showed last.
+void showErrorReport(Screen& screen, const RunError& error);
 
 }  // namespace quorlist

@@ -4,28 +4,31 @@
 
 #include <string>
 
-#include "core/version.h"
+#include "core/run_error.h"
+#include "testing/screen_rows.h"
 #include "testing/silent_backend.h"
+#include "testing/texts.h"
 
 namespace quorlist {
 namespace {
 
-const std::string BANNER_ROW = "Last Callers File. Quorlist. v0831";
+using testing::bytesOf;
+using testing::textOf;
+using testing::trimmedRow;
+using testing::withoutTrailingSpaces;
 
-std::string trimmed(std::string row) {
-  return row.erase(row.find_last_not_of(' ') + 1);
-}
+const std::string BANNER_ROW = "Last Callers File. Quorlist. v0831";
 
 // An entry line as the scan lays it out, 76 bytes, told apart by its number.
 text entryFor(int n) {
   std::string name = "CALLER " + std::to_string(n);
   name.resize(60, ' ');
-  return text::fromBytes(name + "14400 BPS       ");
+  return textOf(name + "14400 BPS       ");
 }
 
 class ConsoleScreens : public ::testing::Test {
  protected:
-  std::string row(int r) const { return trimmed(screen.rowBytes(r)); }
+  std::string row(int r) const { return trimmedRow(screen, r); }
   void listEntries(int count) {
     for (int n = 0; n < count; ++n)
       showEntryLine(screen, entryFor(n), n);
@@ -41,10 +44,10 @@ TEST_F(ConsoleScreens, BannerFillsTwoRowsAndLeavesTheCursorOnRow3) {
     s.setCursor(20, 5);
     s.writeText("left over");
     showBanner(s);
-    EXPECT_EQ(trimmed(s.rowBytes(1)), BANNER_ROW) << columns << " columns";
-    EXPECT_EQ(trimmed(s.rowBytes(2)), std::string(SCREEN_ADVERT.bytes())) << columns;
+    EXPECT_EQ(trimmedRow(s, 1), BANNER_ROW) << columns << " columns";
+    EXPECT_EQ(trimmedRow(s, 2), bytesOf(SCREEN_ADVERT)) << columns;
     for (int r = 3; r <= SCREEN_ROWS; ++r)
-      EXPECT_EQ(trimmed(s.rowBytes(r)), "") << r;
+      EXPECT_EQ(trimmedRow(s, r), "") << r;
     EXPECT_EQ(s.cursorRow(), 3);
     EXPECT_EQ(s.cursorColumn(), 1);
   }
@@ -63,7 +66,7 @@ TEST_F(ConsoleScreens, EntriesGoToRowFivePlusTheCount) {
     showEntryLine(s, "NEW ENTRY", c.listedCount);
     // An entry on row 24 or 25 scrolls rows 1 to 24 with its line end; row 25 stays.
     int shownRow = c.row == 24 ? 23 : c.row;
-    EXPECT_EQ(trimmed(s.rowBytes(shownRow)), "NEW ENTRY") << c.listedCount;
+    EXPECT_EQ(trimmedRow(s, shownRow), "NEW ENTRY") << c.listedCount;
     EXPECT_EQ(s.cursorRow(), c.cursorRow) << c.listedCount;
     EXPECT_EQ(s.cursorColumn(), 1) << c.listedCount;
   }
@@ -77,10 +80,10 @@ TEST_F(ConsoleScreens, TwentyOneEntriesFillTheScreenAndScrollTwice) {
   EXPECT_EQ(row(1), "");
   EXPECT_EQ(row(2), "");
   for (int n = 0; n < 20; ++n)
-    EXPECT_EQ(row(3 + n), trimmed(std::string(entryFor(n).bytes())));
+    EXPECT_EQ(row(3 + n), withoutTrailingSpaces(entryFor(n).bytes()));
   EXPECT_EQ(row(23), "");
   EXPECT_EQ(row(24), "");
-  EXPECT_EQ(row(25), trimmed(std::string(entryFor(20).bytes())));
+  EXPECT_EQ(row(25), withoutTrailingSpaces(entryFor(20).bytes()));
   EXPECT_EQ(screen.cursorRow(), 24);
   EXPECT_EQ(screen.cursorColumn(), 1);
 }
@@ -111,14 +114,14 @@ TEST_F(ConsoleScreens, DroppedCarrierNoticeThenTheEntryOverIt) {
 
 TEST_F(ConsoleScreens, EntryWithALineEndInsideContinuesOnTheNextRow) {
   showBanner(screen);
-  showEntryLine(screen, text::fromBytes("FIRST\r\nSECOND"), 0);
+  showEntryLine(screen, textOf("FIRST\r\nSECOND"), 0);
   EXPECT_EQ(row(5), "FIRST");
   EXPECT_EQ(row(6), "");
   EXPECT_EQ(row(7), "SECOND");
   EXPECT_EQ(screen.cursorRow(), 8);
 }
 
-// The error stop ends the line and writes its report there, without a line end after it.
+// The error report ends the line and writes itself there, without a line end after it.
 TEST_F(ConsoleScreens, ErrorReportGoesBelowTheCursorsRow) {
   struct Case {
     const char* situation;
@@ -129,7 +132,7 @@ TEST_F(ConsoleScreens, ErrorReportGoesBelowTheCursorsRow) {
     std::string above;
   } cases[] = {
       {"blank screen", -1, false, 2, 1, ""},
-      {"after the banner", 0, false, 4, 2, std::string(SCREEN_ADVERT.bytes())},
+      {"after the banner", 0, false, 4, 2, bytesOf(SCREEN_ADVERT)},
       {"after 3 entries", 3, false, 9, 7, "CALLER 2"},
       {"after 20 entries", 20, false, 24, 22, "CALLER 19"},
       {"after a full row 24", 20, true, 24, 22, std::string(80, 'z')},
@@ -143,12 +146,11 @@ TEST_F(ConsoleScreens, ErrorReportGoesBelowTheCursorsRow) {
       showEntryLine(s, entryFor(n), n);
     if (c.pendingWrap) {
       s.setCursor(24, 1);
-      s.writeText(text::fromBytes(std::string(80, 'z')));
+      s.writeText(textOf(std::string(80, 'z')));
     }
-    s.endLine();
-    s.writeText("Error 61 at pgm-ctr: 24");
-    EXPECT_EQ(trimmed(s.rowBytes(c.reportRow)), "Error 61 at pgm-ctr: 24") << c.situation;
-    EXPECT_EQ(trimmed(s.rowBytes(c.rowAbove)).substr(0, c.above.size()), c.above) << c.situation;
+    showErrorReport(s, RunError{DISK_FULL, static_cast<int>(Position::WRITE_ENTRY_LINE)});
+    EXPECT_EQ(trimmedRow(s, c.reportRow), "Error 61 at pgm-ctr: 24") << c.situation;
+    EXPECT_EQ(trimmedRow(s, c.rowAbove).substr(0, c.above.size()), c.above) << c.situation;
     EXPECT_EQ(s.cursorRow(), c.reportRow) << c.situation;
     EXPECT_EQ(s.cursorColumn(), 24) << c.situation;
   }

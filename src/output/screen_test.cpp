@@ -6,26 +6,16 @@
 
 #include "core/run_error.h"
 #include "testing/catch_run_error.h"
+#include "testing/screen_rows.h"
+#include "testing/silent_backend.h"
+#include "testing/texts.h"
 
 namespace quorlist {
 namespace {
 
-class CountingBackend : public ScreenBackend {
- public:
-  void showScreen(const Screen&) override { ++shows; }
-  void ringBell() override { ++bells; }
-  void finish() override {}
-  int shows = 0;
-  int bells = 0;
-};
-
-text bytesOf(const std::string& s) {
-  return text::fromBytes(s);
-}
-
-std::string trimmed(std::string row) {
-  return row.erase(row.find_last_not_of(' ') + 1);
-}
+using testing::SilentBackend;
+using testing::textOf;
+using testing::trimmedRow;
 
 struct Place {
   int row;
@@ -34,7 +24,7 @@ struct Place {
 
 class ScreenModel : public ::testing::Test {
  protected:
-  std::string row(int r) const { return trimmed(screen.rowBytes(r)); }
+  std::string row(int r) const { return trimmedRow(screen, r); }
   Place cursor() const { return Place{screen.cursorRow(), screen.cursorColumn()}; }
   void expectCursor(Place expected, const std::string& what) const {
     EXPECT_EQ(screen.cursorRow(), expected.row) << what;
@@ -42,7 +32,7 @@ class ScreenModel : public ::testing::Test {
   }
   void writeAt(int r, int c, const std::string& bytes) {
     screen.setCursor(r, c);
-    screen.writeText(bytesOf(bytes));
+    screen.writeText(textOf(bytes));
   }
   // Row r gets the letter 'A' + r - 1 in column 1, so that a scroll shows as shifted letters.
   void labelRows() {
@@ -57,7 +47,7 @@ class ScreenModel : public ::testing::Test {
     EXPECT_EQ(screen.cell(25, 1), 'Y') << what;
   }
 
-  CountingBackend backend;
+  SilentBackend backend;
   Screen screen{WIDE_SCREEN_COLUMNS, backend};
 };
 
@@ -87,10 +77,10 @@ TEST_F(ScreenModel, FitRuleCountsEveryByteAndUsesTheCursorColumn) {
       {40, 30, std::string(41, 'x'), {3, 30}, {4, 31}},
   };
   for (const Case& c : cases) {
-    CountingBackend quiet;
+    SilentBackend quiet;
     Screen s(c.columns, quiet);
     s.setCursor(3, c.startColumn);
-    s.writeText(bytesOf(c.bytes));
+    s.writeText(textOf(c.bytes));
     std::string what = std::to_string(c.bytes.size()) + " bytes from column " +
                        std::to_string(c.startColumn) + " of " + std::to_string(c.columns);
     EXPECT_EQ(s.cell(c.first.row, c.first.column), 'x') << what;
@@ -122,22 +112,22 @@ TEST_F(ScreenModel, CursorCodesMoveWithoutWriting) {
       {31, {23, 5}, {24, 5}, 0},   {31, {24, 5}, {24, 5}, 0},  {31, {25, 5}, {25, 5}, 0},
   };
   for (const Case& c : cases) {
-    CountingBackend quiet;
+    SilentBackend quiet;
     Screen s(WIDE_SCREEN_COLUMNS, quiet);
     for (int r = 1; r <= SCREEN_ROWS; ++r) {
       s.setCursor(r, 1);
-      s.writeText(bytesOf(std::string(1, static_cast<char>('@' + r))));
+      s.writeText(textOf(std::string(1, static_cast<char>('@' + r))));
     }
     s.setCursor(c.start.row, c.start.column);
-    s.writeText(bytesOf(std::string(1, static_cast<char>(c.code))));
+    s.writeText(textOf(std::string(1, static_cast<char>(c.code))));
     std::string what = "code " + std::to_string(c.code) + " at " + std::to_string(c.start.row) +
                        "," + std::to_string(c.start.column);
     EXPECT_EQ(s.cursorRow(), c.after.row) << what;
     EXPECT_EQ(s.cursorColumn(), c.after.column) << what;
     for (int r = 1; r + c.scrolls <= 24; ++r)
-      EXPECT_EQ(trimmed(s.rowBytes(r)), std::string(1, static_cast<char>('@' + r + c.scrolls)))
+      EXPECT_EQ(trimmedRow(s, r), std::string(1, static_cast<char>('@' + r + c.scrolls)))
           << what << ", row " << r;
-    EXPECT_EQ(trimmed(s.rowBytes(25)), "Y") << what;
+    EXPECT_EQ(trimmedRow(s, 25), "Y") << what;
     EXPECT_EQ(quiet.bells, c.code == 7 ? 1 : 0) << what;
   }
 }
@@ -145,7 +135,7 @@ TEST_F(ScreenModel, CursorCodesMoveWithoutWriting) {
 TEST_F(ScreenModel, EveryOtherCodeIsStoredAsItsGlyph) {
   for (int code : {0, 1, 6, 8, 14, 26, 27, 32, 65, 127, 128, 155, 255}) {
     screen.setCursor(6, 79);
-    screen.writeText(bytesOf(std::string(1, static_cast<char>(code))));
+    screen.writeText(textOf(std::string(1, static_cast<char>(code))));
     EXPECT_EQ(screen.cell(6, 79), code);
     expectCursor({6, 80}, "code " + std::to_string(code));
   }
@@ -239,7 +229,7 @@ TEST_F(ScreenModel, SetCursorAndClearDropAPendingWrap) {
 TEST_F(ScreenModel, AfterAPendingWrapTheNextTextFitsFromColumnOne) {
   labelRows();
   writeAt(24, 1, std::string(80, 'a'));
-  screen.writeText(bytesOf(std::string(80, 'b')));
+  screen.writeText(textOf(std::string(80, 'b')));
   EXPECT_EQ(screen.rowBytes(23), std::string(80, 'a'));
   EXPECT_EQ(screen.rowBytes(24), std::string(80, 'b'));
   EXPECT_TRUE(screen.wrapPending());
@@ -298,13 +288,12 @@ TEST_F(ScreenModel, SetCursorOutsideTheScreenIsRunError5AndLeavesTheCursor) {
   } cases[] = {{80, 0, 1},  {80, 26, 1}, {80, -1, 1},    {80, 1, 0},      {80, 1, 81},
                {40, 1, 41}, {80, 1, -5}, {80, 32767, 1}, {80, -32768, 1}, {80, 25, 32767}};
   for (const Case& c : cases) {
-    CountingBackend quiet;
+    SilentBackend quiet;
     Screen s(c.columns, quiet);
     s.setCursor(7, 8);
-    std::optional<RunError> error = testing::catchRunError([&] { s.setCursor(c.row, c.column); });
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->errorNumber, 5) << c.row << "," << c.column;
-    EXPECT_EQ(error->positionNumber, static_cast<int>(Position::SET_CURSOR));
+    SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+    testing::expectRunError(ARGUMENT_OUT_OF_RANGE, Position::SET_CURSOR,
+                            [&] { s.setCursor(c.row, c.column); });
     EXPECT_EQ(s.cursorRow(), 7);
     EXPECT_EQ(s.cursorColumn(), 8);
   }

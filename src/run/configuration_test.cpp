@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/system_errors.h"
+#include "testing/catch_run_error.h"
 #include "testing/memory_file_system.h"
 
 namespace quorlist {
@@ -38,15 +39,6 @@ class ConfigurationTest : public ::testing::Test {
   RunSettings readFile(const std::string& bytes) {
     fileSystem_.addFile("CALL1.CFG", bytes);
     return readConfiguration(files_, "CALL1.CFG");
-  }
-  // Reads and gives the run error raised, or {0, 0} when there was none.
-  RunError failureOf(const std::string& bytes) {
-    try {
-      readFile(bytes);
-    } catch (const RunError& error) {
-      return error;
-    }
-    return RunError{0, 0};
   }
 
   testing::MemoryFileSystem fileSystem_;
@@ -121,28 +113,20 @@ TEST_F(ConfigurationTest, Failures) {
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
-    RunError error = failureOf(row.bytes);
-    EXPECT_EQ(error.errorNumber, row.errorNumber);
-    EXPECT_EQ(error.positionNumber, static_cast<int>(row.where));
+    testing::expectRunError(row.errorNumber, row.where, [&] { readFile(row.bytes); });
   }
 }
 
 TEST_F(ConfigurationTest, MissingFileIsRunError53WhenOpening) {
-  try {
-    readConfiguration(files_, "CALL1.CFG");
-    ADD_FAILURE() << "no run error";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.errorNumber, FILE_NOT_FOUND);
-    EXPECT_EQ(error.positionNumber, static_cast<int>(Position::OPEN_CONFIGURATION));
-  }
+  testing::expectRunError(FILE_NOT_FOUND, Position::OPEN_CONFIGURATION,
+                          [&] { readConfiguration(files_, "CALL1.CFG"); });
   EXPECT_FALSE(fileSystem_.exists("CALL1.CFG"));
 }
 
 TEST_F(ConfigurationTest, ReadFailureIsTheFailureTablesError) {
   fileSystem_.failReads("CALL1.CFG", EIO);
-  RunError error = failureOf("LOG\r\nBULL\r\nHEAD\r\n10\r\n2\r\n");
-  EXPECT_EQ(error.errorNumber, errorNumberForSystemError(EIO));
-  EXPECT_EQ(error.positionNumber, static_cast<int>(Position::READ_CALLER_LOG_PATH));
+  testing::expectRunError(errorNumberForSystemError(EIO), Position::READ_CALLER_LOG_PATH,
+                          [&] { readFile("LOG\r\nBULL\r\nHEAD\r\n10\r\n2\r\n"); });
 }
 
 }  // namespace

@@ -11,12 +11,14 @@
 #include "run/run_sequence.h"
 #include "testing/caller_records.h"
 #include "testing/memory_file_system.h"
+#include "testing/screen_rows.h"
 #include "testing/silent_backend.h"
 
 namespace quorlist {
 namespace {
 
 using testing::MemoryFileSystem;
+using testing::trimmedRow;
 
 const std::string EARLIER_BULLETIN = "an earlier bulletin\r\n";
 const std::string OPENING = "{NS\r\n";
@@ -54,11 +56,6 @@ const FailureRow FAILURE_ROWS[] = {
      [](MemoryFileSystem& disk) { disk.failReads("LOG", EIO); }, "Error 72 at pgm-ctr: 32", 4,
      HEAD},
 };
-
-std::string trimmedRow(const Screen& screen, int row) {
-  std::string bytes = screen.rowBytes(row);
-  return bytes.substr(0, bytes.find_last_not_of(' ') + 1);
-}
 
 TEST(FailureRows, EachRefusalStopsAWholeRunWhereItHappens) {
   for (const FailureRow& row : FAILURE_ROWS) {

@@ -54,13 +54,6 @@ void runPhases(FileAccess& files, Screen& screen, const text& configFileName) {
   files.closeAllFiles();
 }
 
-void reportRunError(Screen& screen, const RunError& error) {
-  screen.endLine();
-  std::string report = "Error " + std::to_string(error.errorNumber) +
-                       " at pgm-ctr: " + std::to_string(error.positionNumber);
-  screen.writeText(text::fromBytes(report));
-}
-
 }  // namespace
 
 text takeNodeArgument(const std::vector<std::string>& arguments) {
@@ -89,10 +82,10 @@ void runQuorlist(const std::vector<std::string>& arguments, FileSystem& fileSyst
     text configFileName = joinText(joinText("CALL", nodeArgument), ".CFG");
     runPhases(files, screen, configFileName);
   } catch (const RunError& error) {
-    reportRunError(screen, error);
+    showErrorReport(screen, error);
     files.closeAllFiles();
   } catch (const std::bad_alloc&) {
-    reportRunError(screen, RunError{STORAGE_EXHAUSTED, static_cast<int>(Position::STORAGE)});
+    showErrorReport(screen, RunError{STORAGE_EXHAUSTED, static_cast<int>(Position::STORAGE)});
     files.closeAllFiles();
   }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "testing/memory_file_system.h"
+#include "testing/screen_rows.h"
 #include "testing/silent_backend.h"
 
 namespace quorlist {
@@ -13,6 +14,7 @@ namespace {
 
 using testing::MemoryFileSystem;
 using testing::SilentBackend;
+using testing::trimmedRow;
 
 const std::string COLUMN_HEADING_LINE =
     " WHO                      TIME ON      FROM                 BAUD RATE\r\n";
@@ -20,11 +22,6 @@ const std::string TRAILER_LINES =
     "Last Callers Log v0831 - quorlist\r\n"
     "Updated after every call: see who was on before you.\r\n"
     "{PB\r\n";
-
-std::string trimmedRow(const Screen& screen, int row) {
-  std::string bytes = screen.rowBytes(row);
-  return bytes.substr(0, bytes.find_last_not_of(' ') + 1);
-}
 
 class RunSequence : public ::testing::Test {
  protected:

@@ -6,21 +6,21 @@
 #include <string>
 
 #include "files/file_access.h"
+#include "testing/catch_run_error.h"
 #include "testing/memory_file_system.h"
+#include "testing/texts.h"
 
 namespace quorlist {
 namespace {
 
+using testing::bytesOf;
+using testing::expectRunError;
 using testing::MemoryFileSystem;
 
 const std::string LOG_PATH = "CALLERS.LOG";
 
 std::string zeros(std::size_t count) {
   return std::string(count, '\0');
-}
-
-std::string bytesOf(const text& s) {
-  return std::string(s.bytes());
 }
 
 // A log of the bytes given, opened straight over the in-memory file system.
@@ -93,13 +93,9 @@ TEST_F(CallerLogFile, RecordBelowOneIsRunError63WithoutARead) {
   CallerLog log = openLog(std::string(128, 'A'));
   for (std::int64_t recordNumber : {0, -1, -32768}) {
     int readsBefore = fileSystem.readCalls();
-    try {
-      log.readCallerRecord(recordNumber);
-      ADD_FAILURE() << "record " << recordNumber << " was read";
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.errorNumber, 63);
-      EXPECT_EQ(error.positionNumber, static_cast<int>(Position::READ_CALLER_RECORD));
-    }
+    SCOPED_TRACE(recordNumber);
+    expectRunError(RECORD_BELOW_ONE, Position::READ_CALLER_RECORD,
+                   [&] { log.readCallerRecord(recordNumber); });
     EXPECT_EQ(fileSystem.readCalls(), readsBefore);
   }
 }
@@ -120,13 +116,7 @@ TEST_F(CallerLogFile, EveryFetchIsOneReadOfTheFileAsItIsNow) {
 TEST_F(CallerLogFile, ReadFailureStopsAtTheFetch) {
   CallerLog log = openLog(std::string(64, 'A'));
   fileSystem.failReads(LOG_PATH, EIO);
-  try {
-    log.readCallerRecord(1);
-    ADD_FAILURE() << "the failing read gave a record";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.errorNumber, 72);
-    EXPECT_EQ(error.positionNumber, static_cast<int>(Position::READ_CALLER_RECORD));
-  }
+  expectRunError(MEDIA_ERROR, Position::READ_CALLER_RECORD, [&] { log.readCallerRecord(1); });
 }
 
 TEST(OpenCallerLog, MissingLogIsCreatedEmptyAndCountsNoRecord) {
@@ -158,13 +148,8 @@ TEST(OpenCallerLog, RefusedOpenStopsAtTheOpen) {
   for (const Case& c : cases) {
     MemoryFileSystem fileSystem;
     FileAccess files(fileSystem);
-    try {
-      openCallerLog(files, c.path);
-      ADD_FAILURE() << c.path.bytes() << " was opened";
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.errorNumber, c.errorNumber) << c.path.bytes();
-      EXPECT_EQ(error.positionNumber, static_cast<int>(Position::OPEN_CALLER_LOG));
-    }
+    SCOPED_TRACE(bytesOf(c.path));
+    expectRunError(c.errorNumber, Position::OPEN_CALLER_LOG, [&] { openCallerLog(files, c.path); });
   }
 }
 

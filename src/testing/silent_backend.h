@@ -1,4 +1,4 @@
-// A screen backend for tests that shows nothing and counts the bells.
+// A screen backend for tests that shows nothing and counts what it was asked to do.
 #pragma once
 
 #include "output/screen.h"
@@ -7,9 +7,10 @@ namespace quorlist::testing {
 
 class SilentBackend : public ScreenBackend {
  public:
-  void showScreen(const Screen&) override {}
+  void showScreen(const Screen&) override { ++shows; }
   void ringBell() override { ++bells; }
   void finish() override {}
+  int shows = 0;
   int bells = 0;
 };
 

@@ -2,12 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
 
 #include <stdlib.h>
+
+#include "testing/file_bytes.h"
 
 namespace quorlist::testing {
 
@@ -49,8 +50,7 @@ bool TemporaryDirectory::exists(const std::string& relative) const {
 }
 
 std::string TemporaryDirectory::contents(const std::string& relative) const {
-  std::ifstream file(at(relative), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return readFileBytes(at(relative));
 }
 
 }  // namespace quorlist::testing

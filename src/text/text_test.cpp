@@ -5,24 +5,14 @@
 #include <string>
 
 #include "core/run_error.h"
+#include "testing/catch_run_error.h"
+#include "testing/texts.h"
 
 namespace quorlist {
 namespace {
 
-// Runs `operation` and gives back the run error number it raised, or 0 when it raised none.
-template <typename Operation>
-int runErrorOf(Operation operation) {
-  try {
-    operation();
-  } catch (const RunError& error) {
-    return error.errorNumber;
-  }
-  return 0;
-}
-
-text bytesOf(const std::string& s) {
-  return text::fromBytes(s);
-}
+using testing::expectRunError;
+using testing::textOf;
 
 TEST(TextCuts, TakeLeftRightMiddle) {
   const text s = "ABCDEFGH";
@@ -40,23 +30,16 @@ TEST(TextCuts, TakeLeftRightMiddle) {
     EXPECT_EQ(c.result, c.expected);
 }
 
+// Each refusal carries the position of its own operation.
 TEST(TextCuts, OutOfRangeArguments) {
   const text s = "ABC";
-  EXPECT_EQ(runErrorOf([&] { takeLeft(s, -1); }), ARGUMENT_OUT_OF_RANGE);
-  EXPECT_EQ(runErrorOf([&] { takeRight(s, -1); }), ARGUMENT_OUT_OF_RANGE);
-  EXPECT_EQ(runErrorOf([&] { takeMiddle(s, 1, -1); }), ARGUMENT_OUT_OF_RANGE);
-  EXPECT_EQ(runErrorOf([&] { takeMiddle(s, 0, 0); }), ARGUMENT_OUT_OF_RANGE);
-  EXPECT_EQ(runErrorOf([&] { takeMiddle(s, 10, -1); }), ARGUMENT_OUT_OF_RANGE);
-  EXPECT_EQ(runErrorOf([&] { takeMiddle(text(), 0, 3); }), ARGUMENT_OUT_OF_RANGE);
-}
-
-TEST(TextCuts, ErrorCarriesItsOperationsPosition) {
-  try {
-    takeMiddle("ABC", 0, 1);
-    FAIL() << "no run error";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.positionNumber, static_cast<int>(Position::TAKE_MIDDLE));
-  }
+  expectRunError(ARGUMENT_OUT_OF_RANGE, Position::TAKE_LEFT, [&] { takeLeft(s, -1); });
+  expectRunError(ARGUMENT_OUT_OF_RANGE, Position::TAKE_RIGHT, [&] { takeRight(s, -1); });
+  expectRunError(ARGUMENT_OUT_OF_RANGE, Position::TAKE_MIDDLE, [&] { takeMiddle(s, 1, -1); });
+  expectRunError(ARGUMENT_OUT_OF_RANGE, Position::TAKE_MIDDLE, [&] { takeMiddle(s, 0, 0); });
+  expectRunError(ARGUMENT_OUT_OF_RANGE, Position::TAKE_MIDDLE, [&] { takeMiddle(s, 0, 1); });
+  expectRunError(ARGUMENT_OUT_OF_RANGE, Position::TAKE_MIDDLE, [&] { takeMiddle(s, 10, -1); });
+  expectRunError(ARGUMENT_OUT_OF_RANGE, Position::TAKE_MIDDLE, [&] { takeMiddle(text(), 0, 3); });
 }
 
 TEST(FindText, RulesInOrder) {
@@ -86,8 +69,8 @@ TEST(FindText, RulesInOrder) {
 }
 
 TEST(FindText, StartBelowOneIsAnErrorWhateverTheTexts) {
-  EXPECT_EQ(runErrorOf([] { findText("", "", 0); }), ARGUMENT_OUT_OF_RANGE);
-  EXPECT_EQ(runErrorOf([] { findText("ABC", "B", -5); }), ARGUMENT_OUT_OF_RANGE);
+  expectRunError(ARGUMENT_OUT_OF_RANGE, Position::FIND_TEXT, [] { findText("", "", 0); });
+  expectRunError(ARGUMENT_OUT_OF_RANGE, Position::FIND_TEXT, [] { findText("ABC", "B", -5); });
 }
 
 TEST(TextEquality, ExactBytes) {
@@ -95,33 +78,33 @@ TEST(TextEquality, ExactBytes) {
   EXPECT_TRUE(textEquals("SYSOP", "SYSOP"));
   EXPECT_FALSE(textEquals("SYSOP", "Sysop"));
   EXPECT_FALSE(textEquals("SYSOP", "SYSOP "));
-  EXPECT_TRUE(textEquals(bytesOf(std::string("A\0B", 3)), bytesOf(std::string("A\0B", 3))));
-  EXPECT_FALSE(textEquals(bytesOf(std::string("A\0B", 3)), "A"));
+  EXPECT_TRUE(textEquals(textOf(std::string("A\0B", 3)), textOf(std::string("A\0B", 3))));
+  EXPECT_FALSE(textEquals(textOf(std::string("A\0B", 3)), "A"));
 }
 
 TEST(JoinText, LengthLimit) {
   const text half = spaceText(MAX_TEXT_LENGTH / 2);
   EXPECT_EQ(textLength(joinText(half, half)), MAX_TEXT_LENGTH);
-  EXPECT_EQ(runErrorOf([&] { joinText(half, joinText(half, "x")); }), TEXT_TOO_LONG);
+  expectRunError(TEXT_TOO_LONG, Position::JOIN_TEXT, [&] { joinText(half, joinText(half, "x")); });
   EXPECT_EQ(joinText("abc", ""), text("abc"));
   EXPECT_EQ(joinText("", "abc"), text("abc"));
-  EXPECT_EQ(runErrorOf([] { text::fromBytes(std::string(MAX_TEXT_LENGTH + 1, 'x')); }),
-            TEXT_TOO_LONG);
+  expectRunError(TEXT_TOO_LONG, Position::MAKE_TEXT,
+                 [] { text::fromBytes(std::string(MAX_TEXT_LENGTH + 1, 'x')); });
 }
 
 TEST(SpaceText, CountIsUnsigned) {
   EXPECT_EQ(spaceText(0), text(""));
   EXPECT_EQ(spaceText(3), text("   "));
   EXPECT_EQ(textLength(spaceText(MAX_TEXT_LENGTH)), MAX_TEXT_LENGTH);
-  EXPECT_EQ(runErrorOf([] { spaceText(MAX_TEXT_LENGTH + 1); }), TEXT_TOO_LONG);
-  EXPECT_EQ(runErrorOf([] { spaceText(-1); }), TEXT_TOO_LONG);
+  expectRunError(TEXT_TOO_LONG, Position::SPACE_TEXT, [] { spaceText(MAX_TEXT_LENGTH + 1); });
+  expectRunError(TEXT_TOO_LONG, Position::SPACE_TEXT, [] { spaceText(-1); });
 }
 
 TEST(CharText, CodeRange) {
-  EXPECT_EQ(charText(0), bytesOf(std::string(1, '\0')));
+  EXPECT_EQ(charText(0), textOf(std::string(1, '\0')));
   EXPECT_EQ(charText(255).byteAt(1), 255);
-  EXPECT_EQ(runErrorOf([] { charText(256); }), ARGUMENT_OUT_OF_RANGE);
-  EXPECT_EQ(runErrorOf([] { charText(-1); }), ARGUMENT_OUT_OF_RANGE);
+  expectRunError(ARGUMENT_OUT_OF_RANGE, Position::CHAR_TEXT, [] { charText(256); });
+  expectRunError(ARGUMENT_OUT_OF_RANGE, Position::CHAR_TEXT, [] { charText(-1); });
 }
 
 TEST(TrimLeadingSpaces, OnlyCode32AtTheFront) {

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <stdexcept>
+
+#include "testing/file_bytes.h"
 
 namespace quorlist::e2e {
 
@@ -73,11 +73,6 @@ std::vector<std::string> splitLines(const std::string& bytes, std::string& fault
 std::vector<std::string> linesOf(const std::string& block) {
   std::string ignored;
   return splitLines(block, ignored);
-}
-
-std::string readWhole(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 std::vector<std::string> splitOn(const std::string& text, char separator) {
@@ -213,12 +208,12 @@ PaneRun Terminal::run(ProgramCommand command) {
 
   PaneRun run;
   static_cast<TerminalRun&>(run) = session_.run(command);
-  std::vector<std::string> pane = splitOn(readWhole(facts + ".pane"), '\n');
+  std::vector<std::string> pane = splitOn(testing::readFileBytes(facts + ".pane"), '\n');
   pane.resize(3);
   run.alternateScreen = pane[0] != "0";
   run.windowName = pane[1];
   run.paneTitle = pane[2];
-  run.pasteBuffers = readWhole(facts + ".buffers");
+  run.pasteBuffers = testing::readFileBytes(facts + ".buffers");
   return run;
 }
 

@@ -11,12 +11,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+
+#include "testing/file_bytes.h"
 
 extern char** environ;
 
@@ -26,11 +26,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds POLL_INTERVAL{20};
-
-std::string readWhole(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 // The test's own environment without what would tie a child to a tmux the tests run inside.
 std::vector<std::string> childEnvironment() {
@@ -144,7 +139,7 @@ std::vector<std::string> ScratchDirectory::entries() const {
 }
 
 void ScratchDirectory::copyExample(const std::string& name) const {
-  writeFile(name, readWhole(std::string(EXAMPLES) + "/" + name));
+  writeFile(name, testing::readFileBytes(std::string(EXAMPLES) + "/" + name));
 }
 
 std::string TerminalRun::row(int r) const {
@@ -171,7 +166,8 @@ std::string TmuxSession::tmux(std::vector<std::string> arguments, bool mustSucce
   CommandOutput answer = runCommand(command, errorFile);
   bool succeeded = WIFEXITED(answer.status) && WEXITSTATUS(answer.status) == 0;
   if (!succeeded && mustSucceed) {
-    throw std::runtime_error("tmux " + arguments.front() + " failed: " + readWhole(errorFile));
+    throw std::runtime_error("tmux " + arguments.front() +
+                             " failed: " + testing::readFileBytes(errorFile));
   }
   return answer.output;
 }
@@ -214,7 +210,7 @@ void TmuxSession::startServer() {
 // The program has ended when the shell has written its status and tmux has read everything from
 // the pane's terminal: the pane reads as dead once the shell's side of it is closed.
 bool TmuxSession::programEnded(const std::string& target, const std::string& statusFile) {
-  std::string status = readWhole(statusFile);
+  std::string status = testing::readFileBytes(statusFile);
   if (status.empty() || status.back() != '\n') return false;
   return query(target, "#{pane_dead}") == "1";
 }
@@ -242,7 +238,7 @@ TerminalRun TmuxSession::run(const ProgramCommand& command) {
     std::this_thread::sleep_for(POLL_INTERVAL);
   }
   if (result.ended) {
-    int status = std::stoi(readWhole(statusFile));
+    int status = std::stoi(testing::readFileBytes(statusFile));
     if (status > 128) {
       result.signal = status - 128;  // the shell's way of saying that a signal ended it
     } else {
@@ -260,8 +256,8 @@ TerminalRun TmuxSession::run(const ProgramCommand& command) {
     result.rows.push_back(rightTrimmed(line));
   }
   result.rawRows = splitLines(tmux({"capture-pane", "-p", "-e", "-t", name}));
-  result.standardOutput = readWhole(outFile);
-  result.standardError = readWhole(errFile);
+  result.standardOutput = testing::readFileBytes(outFile);
+  result.standardError = testing::readFileBytes(errFile);
   return result;
 }
 
@@ -299,8 +295,8 @@ ProgramEnding runWithoutTerminal(const ProgramCommand& command) {
   } else if (WIFSIGNALED(status)) {
     ending.signal = WTERMSIG(status);
   }
-  ending.standardOutput = readWhole(outFile);
-  ending.standardError = readWhole(errFile);
+  ending.standardOutput = testing::readFileBytes(outFile);
+  ending.standardError = testing::readFileBytes(errFile);
   return ending;
 }
 
