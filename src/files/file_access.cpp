@@ -13,7 +13,10 @@ TextItemReader FileAccess::openTextInput(const text& path, Position where) {
 }
 
 LineWriter FileAccess::openLineOutput(const text& path, Position where) {
-  return LineWriter(fileSystem_, openPrepared(path, OpenMode::WRITE_CREATE_TRUNCATE, where));
+  int handle = openPrepared(path, OpenMode::WRITE_CREATE, where);
+  SystemAnswer emptied = fileSystem_.truncateFile(handle);
+  if (emptied.failed()) raiseSystemError(emptied.error, where);
+  return LineWriter(fileSystem_, handle);
 }
 
 RecordFile FileAccess::openRecordInput(const text& path, int recordSize, Position where) {

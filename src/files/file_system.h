@@ -5,6 +5,7 @@
 // system whose calls can be made to fail.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,9 +14,9 @@
 namespace quorlist {
 
 enum class OpenMode {
-  READ_EXISTING,          // read only; the file must exist
-  WRITE_CREATE_TRUNCATE,  // write only; created empty when missing, then cut to length 0
-  READ_CREATE,            // read only; created empty when missing
+  READ_EXISTING,  // read only; the file must exist
+  WRITE_CREATE,   // write only; created empty when missing, not cut (see truncateFile)
+  READ_CREATE,    // read only; created empty when missing
 };
 
 // A call's answer: `error` 0 and the call's value (a handle, a byte count, a length), or the
@@ -26,10 +27,18 @@ struct SystemAnswer {
   bool failed() const { return error != 0; }
 };
 
+// What makes a file the file it is, whatever the path that names it: the volume (device) and
+// the file's number on it. Two paths name the same file exactly when their identities are equal.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // Opens `path` (a host path) shared: no lock is taken or held. Value: a handle.
+  // Opens `path` (a host path) shared: the open takes no lock of its own. Value: a handle.
   virtual SystemAnswer openFile(const std::string& path, OpenMode mode) = 0;
   // Reads up to `size` bytes at `offset` in one positioned read. Value: the bytes read, fewer
   // at the end of the file.
@@ -39,6 +48,15 @@ class FileSystem {
   // Value: the file's length in bytes now.
   virtual SystemAnswer fileLength(int handle) = 0;
   virtual void closeFile(int handle) = 0;
+  // Value 0 and `identity` set for the existing file `path` names; the error code (ENOENT when
+  // nothing is there) otherwise.
+  virtual SystemAnswer identifyFile(const std::string& path, FileIdentity& identity) = 0;
+  // Takes an advisory lock for writing over the whole file open at `handle`, waiting at most
+  // `patience` for another holder to let go; readers are not kept out. EAGAIN when another
+  // holder kept it that long. The lock goes with the handle's close.
+  virtual SystemAnswer lockForWriting(int handle, std::chrono::milliseconds patience) = 0;
+  // Cuts the open file to length 0.
+  virtual SystemAnswer truncateFile(int handle) = 0;
   // The names in `directory` ("." for the current one), without "." and "..". Value: 0.
   virtual SystemAnswer listDirectory(const std::string& directory,
                                      std::vector<std::string>& names) = 0;

@@ -1,6 +1,7 @@
-// The machine's own files through the POSIX C interface. No call takes a lock, so the board on
-// this node or another may read and write a file while the run has it open. A call that a
-// signal interrupts (EINTR) is repeated; every other failure is handed back as its errno value.
+// The machine's own files through the POSIX C interface. Only lockForWriting takes a lock, and
+// an advisory one, so the board on this node or another may read and write a file while the run
+// has it open. A call that a signal interrupts (EINTR) is repeated; every other failure is
+// handed back as its errno value.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <thread>
 
 #include "files/file_system.h"
 
@@ -48,8 +50,8 @@ int openFlags(OpenMode mode) {
   switch (mode) {
     case OpenMode::READ_EXISTING:
       return O_RDONLY;
-    case OpenMode::WRITE_CREATE_TRUNCATE:
-      return O_WRONLY | O_CREAT | O_TRUNC;
+    case OpenMode::WRITE_CREATE:
+      return O_WRONLY | O_CREAT;
     case OpenMode::READ_CREATE:
       return O_RDONLY | O_CREAT;
   }
@@ -75,6 +77,29 @@ int checkOpened(int descriptor) {
   if (repeatWhileInterrupted(setFlags) != 0) return errno;
   return 0;
 }
+
+// A lock that belongs to the open file description where the system has them: it conflicts
+// with every other open of the file, in this process too, and only the last close of the
+// handle lets it go. Elsewhere the process-wide lock stands in.
+#ifdef F_OFD_SETLK
+inline constexpr int TRY_LOCK = F_OFD_SETLK;
+#else
+inline constexpr int TRY_LOCK = F_SETLK;
+#endif
+
+// Tries once to take the write lock over the whole file. Another holder is EAGAIN, whichever
+// of EAGAIN and EACCES the system reports it with.
+int tryLockForWriting(int descriptor) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // to the end of the file, however long it grows
+  if (repeatWhileInterrupted([&] { return ::fcntl(descriptor, TRY_LOCK, &lock); }) == 0) return 0;
+  return errno == EACCES ? EAGAIN : errno;
+}
+
+inline constexpr std::chrono::milliseconds LOCK_RETRY_INTERVAL{10};
 
 class PosixFileSystem : public FileSystem {
  public:
@@ -106,6 +131,45 @@ class PosixFileSystem : public FileSystem {
       return failure(errno);
     }
     return success(status.st_size);
+  }
+
+  SystemAnswer identifyFile(const std::string& path, FileIdentity& identity) override {
+    if (!isUsableName(path)) return failure(EINVAL);
+    struct stat status {};
+    if (repeatWhileInterrupted([&] { return ::stat(path.c_str(), &status); }) != 0) {
+      return failure(errno);
+    }
+    identity.volume = static_cast<std::uint64_t>(status.st_dev);
+    identity.file = static_cast<std::uint64_t>(status.st_ino);
+    return success(0);
+  }
+
+  // The system offers a wait without a bound or no wait at all, so the lock is tried again
+  // every few milliseconds until `patience` has passed.
+  SystemAnswer lockForWriting(int handle, std::chrono::milliseconds patience) override {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+      int error = tryLockForWriting(handle);
+      if (error != EAGAIN) return error == 0 ? success(0) : failure(error);
+      auto now = std::chrono::steady_clock::now();
+      if (now >= deadline) return failure(EAGAIN);
+      std::this_thread::sleep_for(
+          std::min<std::chrono::steady_clock::duration>(LOCK_RETRY_INTERVAL, deadline - now));
+    }
+  }
+
+  // Only a regular file has a length to cut; a device or a pipe is left as it is, as opening
+  // it with O_TRUNC would.
+  SystemAnswer truncateFile(int handle) override {
+    struct stat status {};
+    if (repeatWhileInterrupted([&] { return ::fstat(handle, &status); }) != 0) {
+      return failure(errno);
+    }
+    if (!S_ISREG(status.st_mode)) return success(0);
+    if (repeatWhileInterrupted([&] { return ::ftruncate(handle, 0); }) != 0) {
+      return failure(errno);
+    }
+    return success(0);
   }
 
   // close() is not repeated after EINTR: the descriptor is released by then, and a second close

@@ -85,7 +85,7 @@ class CallerScan : public ::testing::Test {
     std::int64_t recordCount =
         recordCountForLength(logFile.fileLength(Position::MEASURE_CALLER_LOG));
     BulletinWriter bulletin(
-        LineWriter(fileSystem, handleOf(BULLETIN_PATH, OpenMode::WRITE_CREATE_TRUNCATE)));
+        LineWriter(fileSystem, handleOf(BULLETIN_PATH, OpenMode::WRITE_CREATE)));
     ScreenAndBulletin sink(screen, bulletin);
     scanCallerLog(log, recordCount, maxEntries, sink);
     return bulletinLines();

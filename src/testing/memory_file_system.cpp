@@ -18,6 +18,30 @@ SystemAnswer success(std::int64_t value) {
 
 MemoryFileSystem::MemoryFileSystem() : directories_{".", "/"} {}
 
+std::string MemoryFileSystem::canonical(const std::string& path) {
+  const bool absolute = !path.empty() && path.front() == '/';
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t slash = path.find('/', start);
+    if (slash == std::string::npos) slash = path.size();
+    std::string part = path.substr(start, slash - start);
+    start = slash + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == ".." && !parts.empty() && parts.back() != "..") {
+      parts.pop_back();
+    } else if (part != ".." || !absolute) {
+      parts.push_back(std::move(part));
+    }
+  }
+  std::string joined = absolute ? "/" : "";
+  for (const std::string& part : parts) {
+    if (!joined.empty() && joined.back() != '/') joined += '/';
+    joined += part;
+  }
+  return joined.empty() ? "." : joined;
+}
+
 std::string MemoryFileSystem::parentOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -31,24 +55,25 @@ std::string MemoryFileSystem::nameOf(const std::string& path) {
 }
 
 void MemoryFileSystem::addFile(const std::string& path, const std::string& bytes) {
-  files_[path] = bytes;
+  files_[canonical(path)] = bytes;
 }
 
 void MemoryFileSystem::addDirectory(const std::string& path) {
-  directories_.insert(path);
+  directories_.insert(canonical(path));
 }
 
 bool MemoryFileSystem::exists(const std::string& path) const {
-  return files_.count(path) != 0 || directories_.count(path) != 0;
+  const std::string key = canonical(path);
+  return files_.count(key) != 0 || directories_.count(key) != 0;
 }
 
 std::string MemoryFileSystem::contents(const std::string& path) const {
-  auto found = files_.find(path);
+  auto found = files_.find(canonical(path));
   return found == files_.end() ? std::string() : found->second;
 }
 
 void MemoryFileSystem::appendToFile(const std::string& path, const std::string& bytes) {
-  files_[path] += bytes;
+  files_[canonical(path)] += bytes;
 }
 
 const MemoryFileSystem::OpenFile* MemoryFileSystem::findHandle(int handle) const {
@@ -56,18 +81,21 @@ const MemoryFileSystem::OpenFile* MemoryFileSystem::findHandle(int handle) const
   return found == handles_.end() ? nullptr : &found->second;
 }
 
-SystemAnswer MemoryFileSystem::openFile(const std::string& path, OpenMode mode) {
+SystemAnswer MemoryFileSystem::openFile(const std::string& spelling, OpenMode mode) {
   ++openCalls_;
+  const std::string path = canonical(spelling);
   if (auto knob = openFailures_.find(path); knob != openFailures_.end()) {
     return failure(knob->second);
   }
-  if (directories_.count(path) != 0) return failure(EISDIR);
+  // A name ending in "/" can only be a directory.
+  if (directories_.count(path) != 0 || (!spelling.empty() && spelling.back() == '/'))
+    return failure(EISDIR);
   std::string parent = parentOf(path);
   if (files_.count(parent) != 0) return failure(ENOTDIR);
   if (directories_.count(parent) == 0) return failure(ENOENT);
   bool present = files_.count(path) != 0;
   if (!present && mode == OpenMode::READ_EXISTING) return failure(ENOENT);
-  if (!present || mode == OpenMode::WRITE_CREATE_TRUNCATE) files_[path].clear();
+  if (!present) files_[path].clear();
   int handle = nextHandle_++;
   handles_[handle] = OpenFile{path, mode};
   return success(handle);
@@ -78,7 +106,7 @@ SystemAnswer MemoryFileSystem::readAt(int handle, std::uint64_t offset, char* bu
   ++readCalls_;
   if (beforeRead_) beforeRead_();
   const OpenFile* file = findHandle(handle);
-  if (file == nullptr || file->mode == OpenMode::WRITE_CREATE_TRUNCATE) return failure(EBADF);
+  if (file == nullptr || file->mode == OpenMode::WRITE_CREATE) return failure(EBADF);
   if (auto knob = readFailures_.find(file->path); knob != readFailures_.end()) {
     return failure(knob->second);
   }
@@ -92,7 +120,7 @@ SystemAnswer MemoryFileSystem::readAt(int handle, std::uint64_t offset, char* bu
 SystemAnswer MemoryFileSystem::writeBytes(int handle, const char* data, std::size_t size) {
   ++writeCalls_;
   const OpenFile* file = findHandle(handle);
-  if (file == nullptr || file->mode != OpenMode::WRITE_CREATE_TRUNCATE) return failure(EBADF);
+  if (file == nullptr || file->mode != OpenMode::WRITE_CREATE) return failure(EBADF);
   if (auto knob = writeFailures_.find(file->path); knob != writeFailures_.end()) {
     return failure(knob->second);
   }
@@ -114,13 +142,18 @@ SystemAnswer MemoryFileSystem::fileLength(int handle) {
 
 void MemoryFileSystem::closeFile(int handle) {
   ++closeCalls_;
+  if (const OpenFile* file = findHandle(handle); file != nullptr) {
+    auto lock = lockHolders_.find(file->path);
+    if (lock != lockHolders_.end() && lock->second == handle) lockHolders_.erase(lock);
+  }
   handles_.erase(handle);
 }
 
-SystemAnswer MemoryFileSystem::listDirectory(const std::string& directory,
+SystemAnswer MemoryFileSystem::listDirectory(const std::string& spelling,
                                              std::vector<std::string>& names) {
   ++listCalls_;
   names.clear();
+  const std::string directory = canonical(spelling);
   if (files_.count(directory) != 0) return failure(ENOTDIR);
   if (directories_.count(directory) == 0) return failure(ENOENT);
   for (const auto& [path, bytes] : files_) {
@@ -137,6 +170,33 @@ SystemAnswer MemoryFileSystem::listDirectory(const std::string& directory,
 
 bool MemoryFileSystem::entryExists(const std::string& path) {
   return entryCheck_ && exists(path);
+}
+
+SystemAnswer MemoryFileSystem::identifyFile(const std::string& path, FileIdentity& identity) {
+  const std::string key = canonical(path);
+  if (!exists(key)) return failure(ENOENT);
+  auto [entry, added] = identities_.try_emplace(key, identities_.size() + 1);
+  identity = FileIdentity{1, entry->second};
+  return success(0);
+}
+
+// Another handle of this file system holding the lock counts as another holder, so two runs on
+// one memory file system take turns as two processes would.
+SystemAnswer MemoryFileSystem::lockForWriting(int handle, std::chrono::milliseconds patience) {
+  lastLockPatience_ = patience;
+  const OpenFile* file = findHandle(handle);
+  if (file == nullptr) return failure(EBADF);
+  if (lockedByOthers_.count(file->path) != 0) return failure(EAGAIN);
+  auto [holder, added] = lockHolders_.try_emplace(file->path, handle);
+  if (holder->second != handle) return failure(EAGAIN);
+  return success(0);
+}
+
+SystemAnswer MemoryFileSystem::truncateFile(int handle) {
+  const OpenFile* file = findHandle(handle);
+  if (file == nullptr || file->mode != OpenMode::WRITE_CREATE) return failure(EBADF);
+  files_[file->path].clear();
+  return success(0);
 }
 
 }  // namespace quorlist::testing

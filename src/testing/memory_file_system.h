@@ -1,8 +1,13 @@
 // A file system in memory for tests: files and directories by host path, and knobs that make one
 // call fail the way a real machine's would (a missing directory, a locked file, a full disk).
+// Paths are taken as their canonical spelling ("." and empty components dropped, ".." taking
+// the one before it back), and a file's identity is that spelling: case is honoured, and two
+// spellings name one file exactly when they come to the same canonical path.
 #pragma once
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -17,7 +22,7 @@ class MemoryFileSystem : public FileSystem {
  public:
   MemoryFileSystem();
 
-  // Content. Paths use "/" and are taken literally; "." and "/" always exist as directories.
+  // Content. Paths use "/"; "." and "/" always exist as directories.
   void addFile(const std::string& path, const std::string& bytes);
   void addDirectory(const std::string& path);
   bool exists(const std::string& path) const;
@@ -25,9 +30,15 @@ class MemoryFileSystem : public FileSystem {
   void appendToFile(const std::string& path, const std::string& bytes);
 
   // Knobs: every later call of that kind on that path fails with the errno value given.
-  void failOpen(const std::string& path, int systemError) { openFailures_[path] = systemError; }
-  void failReads(const std::string& path, int systemError) { readFailures_[path] = systemError; }
-  void failWrites(const std::string& path, int systemError) { writeFailures_[path] = systemError; }
+  void failOpen(const std::string& path, int systemError) {
+    openFailures_[canonical(path)] = systemError;
+  }
+  void failReads(const std::string& path, int systemError) {
+    readFailures_[canonical(path)] = systemError;
+  }
+  void failWrites(const std::string& path, int systemError) {
+    writeFailures_[canonical(path)] = systemError;
+  }
   // The disk takes `bytes` more bytes in all; a write beyond takes what is left (a short write),
   // and once nothing is left it fails with ENOSPC.
   void diskFullAfter(std::size_t bytes) {
@@ -37,6 +48,8 @@ class MemoryFileSystem : public FileSystem {
   // Answer entryExists with "not known", as a file system without a cheap check would, so that
   // every name is looked up in its directory's listing.
   void withoutEntryCheck() { entryCheck_ = false; }
+  // Another program holds the write lock on `path`: lockForWriting answers EAGAIN at once.
+  void lockedByAnother(const std::string& path) { lockedByOthers_.insert(canonical(path)); }
   // Called before every readAt, so a test can play the board appending to a file meanwhile.
   void beforeEachRead(std::function<void()> hook) { beforeRead_ = std::move(hook); }
 
@@ -47,6 +60,10 @@ class MemoryFileSystem : public FileSystem {
   int openCalls() const { return openCalls_; }
   int listCalls() const { return listCalls_; }
   int closeCalls() const { return closeCalls_; }
+  // True while a handle of this file system holds the write lock on `path`.
+  bool lockHeld(const std::string& path) const { return lockHolders_.count(canonical(path)) != 0; }
+  // The patience the last lockForWriting was given.
+  std::chrono::milliseconds lastLockPatience() const { return lastLockPatience_; }
 
   SystemAnswer openFile(const std::string& path, OpenMode mode) override;
   SystemAnswer readAt(int handle, std::uint64_t offset, char* buffer, std::size_t size) override;
@@ -56,12 +73,16 @@ class MemoryFileSystem : public FileSystem {
   SystemAnswer listDirectory(const std::string& directory,
                              std::vector<std::string>& names) override;
   bool entryExists(const std::string& path) override;
+  SystemAnswer identifyFile(const std::string& path, FileIdentity& identity) override;
+  SystemAnswer lockForWriting(int handle, std::chrono::milliseconds patience) override;
+  SystemAnswer truncateFile(int handle) override;
 
  private:
   struct OpenFile {
     std::string path;
     OpenMode mode;
   };
+  static std::string canonical(const std::string& path);
   static std::string parentOf(const std::string& path);
   static std::string nameOf(const std::string& path);
   const OpenFile* findHandle(int handle) const;
@@ -69,6 +90,10 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::string> files_;
   std::set<std::string> directories_;
   std::map<int, OpenFile> handles_;
+  std::map<std::string, std::uint64_t> identities_;
+  std::set<std::string> lockedByOthers_;
+  std::map<std::string, int> lockHolders_;
+  std::chrono::milliseconds lastLockPatience_{0};
   std::map<std::string, int> openFailures_, readFailures_, writeFailures_;
   std::function<void()> beforeRead_;
   std::size_t spaceLeft_ = 0;
