@@ -2,21 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "output/cp437.h"
+#include "testing/virtual_terminal.h"
 
 namespace quorlist {
 namespace {
 
 using Clock = TerminalDevice::Clock;
 using std::chrono::milliseconds;
+using testing::glyphOf;
+using testing::VirtualTerminal;
 
 // What the backend did to the terminal, kept outside the device that the backend owns.
 struct TerminalRecord {
@@ -51,133 +51,9 @@ std::string takeSent(TerminalRecord& record) {
   return sent;
 }
 
-// A terminal that understands exactly what the backend may send: cursor placement, the clear,
-// the bell and printable characters. Anything else that a real terminal would act on, and any
-// write that would make the terminal wrap or scroll, is a test failure.
-class VirtualTerminal {
- public:
-  VirtualTerminal(TerminalSize size, bool utf8) : utf8_(utf8) { resize(size); }
-
-  void resize(TerminalSize size) {
-    size_ = size;
-    cells_.assign(static_cast<std::size_t>(size.rows),
-                  std::vector<std::string>(static_cast<std::size_t>(size.columns), "<old>"));
-    row_ = 1;
-    column_ = 1;
-    wrapWaiting_ = false;
-  }
-
-  void feed(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();)
-      i = feedOne(bytes, i);
-  }
-
-  const std::string& cell(int row, int column) const {
-    return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
-  }
-  int row() const { return row_; }
-  int column() const { return column_; }
-  int bells = 0;
-
- private:
-  std::size_t feedOne(std::string_view bytes, std::size_t i) {
-    unsigned char byte = static_cast<unsigned char>(bytes[i]);
-    if (byte == 0x1B) return feedEscape(bytes, i);
-    if (byte == 0x07) {
-      ++bells;
-      return i + 1;
-    }
-    if (byte < 0x20 || byte == 0x7F) {
-      ADD_FAILURE() << "control byte " << int{byte} << " sent";
-      return i + 1;
-    }
-    if (byte < 0x80) {
-      put(std::string(1, static_cast<char>(byte)));
-      return i + 1;
-    }
-    if (!utf8_) {
-      ADD_FAILURE() << "byte " << int{byte} << " sent to an ASCII terminal";
-      return i + 1;
-    }
-    return feedUtf8(bytes, i);
-  }
-
-  std::size_t feedUtf8(std::string_view bytes, std::size_t i) {
-    unsigned char lead = static_cast<unsigned char>(bytes[i]);
-    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (length == 0 || i + length > bytes.size()) {
-      ADD_FAILURE() << "broken UTF-8 at byte " << i;
-      return i + 1;
-    }
-    char32_t code = lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-      unsigned char next = static_cast<unsigned char>(bytes[i + k]);
-      if ((next & 0xC0) != 0x80) ADD_FAILURE() << "broken UTF-8 at byte " << i + k;
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (code < 0xA0)
-      ADD_FAILURE() << "C1 control or overlong form U+" << std::hex << static_cast<unsigned>(code);
-    put(std::string(bytes.substr(i, length)));
-    return i + length;
-  }
-
-  std::size_t feedEscape(std::string_view bytes, std::size_t i) {
-    std::size_t final = i + 2;
-    while (final < bytes.size() && (std::isdigit(bytes[final]) || bytes[final] == ';'))
-      ++final;
-    if (i + 1 >= bytes.size() || bytes[i + 1] != '[' || final >= bytes.size()) {
-      ADD_FAILURE() << "unknown escape sequence at byte " << i;
-      return i + 1;
-    }
-    std::string parameters(bytes.substr(i + 2, final - i - 2));
-    if (bytes[final] == 'J' && parameters == "2") {
-      for (auto& r : cells_)
-        r.assign(r.size(), " ");
-    } else if (bytes[final] == 'H') {
-      place(parameters);
-    } else {
-      ADD_FAILURE() << "unknown sequence ESC [" << parameters << bytes[final];
-    }
-    return final + 1;
-  }
-
-  void place(const std::string& parameters) {
-    int r = 1;
-    int c = 1;
-    if (!parameters.empty() && std::sscanf(parameters.c_str(), "%d;%d", &r, &c) != 2) {
-      ADD_FAILURE() << "bad cursor placement " << parameters;
-    }
-    EXPECT_TRUE(r >= 1 && r <= size_.rows && c >= 1 && c <= size_.columns)
-        << "cursor placed off the terminal at " << r << ";" << c;
-    row_ = r;
-    column_ = c;
-    wrapWaiting_ = false;
-  }
-
-  void put(std::string glyph) {
-    if (wrapWaiting_) {
-      ADD_FAILURE() << "character after the last column of row " << row_ << ": the terminal wraps";
-      return;
-    }
-    cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] = glyph;
-    if (column_ < size_.columns) {
-      ++column_;
-    } else {
-      wrapWaiting_ = true;
-    }
-  }
-
-  bool utf8_;
-  TerminalSize size_{};
-  std::vector<std::vector<std::string>> cells_;
-  int row_ = 1;
-  int column_ = 1;
-  bool wrapWaiting_ = false;
-};
-
-std::string glyphOf(unsigned char code, GlyphSet glyphs) {
-  if (glyphs == GlyphSet::UTF8) return std::string(cp437Utf8(code));
-  return std::string(1, cp437Ascii(code));
+// A rule the backend broke, as the virtual terminal found it.
+void failAtFault(const char* rule, const std::string& detail) {
+  ADD_FAILURE() << rule << ": " << detail;
 }
 
 // The backend over a recording terminal, and a screen model over the backend.
@@ -274,7 +150,7 @@ TEST(TerminalBackend, ShowsTheModelAndNothingButItsGlyphs) {
                  (c.glyphs == GlyphSet::UTF8 ? " UTF-8" : " ASCII"));
     Rig rig(c.glyphs, c.columns, c.size);
     Screen& screen = *rig.screen;
-    VirtualTerminal terminal(c.shown, c.glyphs == GlyphSet::UTF8);
+    VirtualTerminal terminal(c.shown, c.glyphs, c.columns, failAtFault);
     std::mt19937 random(1984);
     auto pick = [&](int low, int high) { return std::uniform_int_distribution(low, high)(random); };
     int bells = 0;
@@ -303,6 +179,7 @@ TEST(TerminalBackend, ShowsTheModelAndNothingButItsGlyphs) {
         screen.writeText(text::fromBytes(bytes));
       }
       terminal.feed(takeSent(rig.record));
+      ASSERT_FALSE(terminal.midSequence()) << "step " << step;
       int rows = std::min(SCREEN_ROWS, c.shown.rows);
       int columns = std::min(c.columns, c.shown.columns);
       for (int r = 1; r <= c.shown.rows; ++r) {
@@ -317,7 +194,7 @@ TEST(TerminalBackend, ShowsTheModelAndNothingButItsGlyphs) {
       ASSERT_EQ(terminal.row(), std::min(screen.cursorRow(), rows)) << "step " << step;
       ASSERT_EQ(terminal.column(), std::min(screen.cursorColumn(), columns)) << "step " << step;
     }
-    EXPECT_EQ(terminal.bells, bells);
+    EXPECT_EQ(terminal.bells(), bells);
   }
 }
 
