@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,14 @@ struct FileIdentity {
   std::uint64_t volume = 0;
   std::uint64_t file = 0;
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The host folder that a drive letter stands for, as a DOS emulator on this machine keeps its
+// drives in folders.
+struct DriveFolder {
+  std::string folder;                  // as the setting names it
+  bool found = false;                  // it exists and is a directory
+  bool holdsCurrentDirectory = false;  // the current directory is that folder or lies in it
 };
 
 class FileSystem {
@@ -64,10 +73,14 @@ class FileSystem {
   // caller then looks for the name in the directory's listing, so a file system without a cheap
   // check may leave this as it is.
   virtual bool entryExists(const std::string& /*path*/) { return false; }
+  // The folder that drive `letter` (A to Z) stands for, when one is set. None means the drive
+  // letter names nothing here.
+  virtual std::optional<DriveFolder> driveFolder(char /*letter*/) { return std::nullopt; }
 };
 
 // The real file system of the machine, through the POSIX C interface. A call that a signal
-// interrupts (EINTR) is simply repeated.
+// interrupts (EINTR) is simply repeated. Drive folders come from the environment (see
+// files/drive_letters.h).
 FileSystem& hostFileSystem();
 
 }  // namespace quorlist

@@ -3,10 +3,14 @@
 // as the board would (upper case, for the bad-name check) and then matched against what each
 // directory really holds, one component at a time.
 //
-// Matching decisions: a leading drive letter ("C:") names no drive here and is dropped, so
+// Matching decisions: a leading drive letter ("C:") leads to the folder that the file system
+// says the drive stands for. Without one it names no drive here and is dropped, so
 // "C:\BBS\LOG.DAT" is the absolute "/BBS/LOG.DAT" and "C:LOG.DAT" is "LOG.DAT" in the current
-// directory. "\" separates directories just as "/" does; empty components are passed over.
-// Spaces belong to the names. "." and ".." are taken as they are, without a listing.
+// directory. A drive-relative name on a drive with a folder ("C:LOG.DAT") is taken from the
+// current directory when that lies in the drive's folder (the batch file changed to it on that
+// drive), else from the folder itself, as DOS starts every drive at its root. "\" separates
+// directories just as "/" does; empty components are passed over. Spaces belong to the names. "."
+// and ".." are taken as they are, without a listing.
 #include "files/path_resolution.h"
 
 #include <cerrno>
@@ -46,9 +50,32 @@ bool isSeparator(char c) {
   return c == '/' || c == '\\';
 }
 
-std::string_view withoutDriveLetter(std::string_view path) {
+bool startsWithDriveLetter(std::string_view path) {
   bool letter = !path.empty() && upperAscii(path[0]) >= 'A' && upperAscii(path[0]) <= 'Z';
-  return letter && path.size() >= 2 && path[1] == ':' ? path.substr(2) : path;
+  return letter && path.size() >= 2 && path[1] == ':';
+}
+
+// The folder as a starting point: trailing slashes would only double up when names are joined.
+std::string folderAsStart(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/')
+    folder.pop_back();
+  return folder;
+}
+
+std::optional<DriveLanding> landingOf(FileSystem& fileSystem, std::string_view path) {
+  if (!startsWithDriveLetter(path)) return std::nullopt;
+  DriveLanding landing;
+  landing.letter = upperAscii(path[0]);
+  landing.folder = fileSystem.driveFolder(landing.letter);
+  landing.driveRelative = path.size() == 2 || !isSeparator(path[2]);
+  if (!landing.folder) {
+    landing.startsFrom = landing.driveRelative ? "." : "/";
+  } else if (landing.driveRelative && landing.folder->holdsCurrentDirectory) {
+    landing.startsFrom = ".";
+  } else {
+    landing.startsFrom = folderAsStart(landing.folder->folder);
+  }
+  return landing;
 }
 
 struct SplitPath {
@@ -132,10 +159,16 @@ text prepareFilePath(const text& path, Position where) {
   return text::fromBytes(prepared);
 }
 
+std::optional<DriveLanding> findDriveLanding(FileSystem& fileSystem, const text& path) {
+  return landingOf(fileSystem, cutToMaximum(path.bytes()));
+}
+
 ResolvedPath resolveFilePath(FileSystem& fileSystem, const text& path) {
-  SplitPath split = splitPath(withoutDriveLetter(cutToMaximum(path.bytes())));
-  std::string resolved = split.absolute ? "/" : ".";
-  bool directoryFound = true;
+  std::string_view written = cutToMaximum(path.bytes());
+  std::optional<DriveLanding> landing = landingOf(fileSystem, written);
+  SplitPath split = splitPath(landing ? written.substr(2) : written);
+  std::string resolved = landing ? landing->startsFrom : split.absolute ? "/" : ".";
+  bool directoryFound = !landing || !landing->folder || landing->folder->found;
   for (std::size_t i = 0; i < split.components.size(); ++i) {
     const std::string& component = split.components[i];
     if (!directoryFound) {

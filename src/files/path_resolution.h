@@ -1,6 +1,7 @@
 // File names as the board writes them, found on a file system where case matters.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/run_error.h"
@@ -20,10 +21,27 @@ struct ResolvedPath {
   bool directoryFound;   // false when a directory on the way does not exist
 };
 
+// Where a path that begins with a drive letter ("C:") is looked up on this machine.
+struct DriveLanding {
+  char letter = 0;                    // the drive letter, upper case
+  std::optional<DriveFolder> folder;  // the folder set for the drive; none: the letter is dropped
+  bool driveRelative = false;         // nothing separates the colon from the name: "C:LOG.DAT"
+  // Where the rest of the path is looked up: the drive's folder, or the current directory (".")
+  // for a drive-relative path when the current directory lies in that folder. With no folder
+  // set, "/" or "." as though the drive letter were not there.
+  std::string startsFrom;
+};
+
+// The landing of `path` (as written, at most 255 bytes) when it begins with a drive letter;
+// none otherwise.
+std::optional<DriveLanding> findDriveLanding(FileSystem& fileSystem, const text& path);
+
 // Finds the file that `path` (as written, at most 255 bytes) names: component by component, an
 // entry spelled as written wins, then one spelled as the prepared name, then the first entry in
 // byte order equal to it without regard to ASCII case. A missing last component keeps the
-// spelling as written, so a file created there gets that name.
+// spelling as written, so a file created there gets that name. A drive letter leads to the
+// drive's folder as findDriveLanding says (the folder itself is taken as it stands); a folder
+// that does not exist counts as a missing directory.
 ResolvedPath resolveFilePath(FileSystem& fileSystem, const text& path);
 
 }  // namespace quorlist

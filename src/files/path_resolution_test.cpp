@@ -139,6 +139,79 @@ TEST_F(ResolveInMemoryTest, ListsOnlyTheDirectoriesWhereTheSpellingDiffers) {
   EXPECT_EQ(fileSystem.listCalls(), 3);
 }
 
+// A DOS emulator's drives kept in folders of this machine: C: in a folder, D: in a folder that
+// is not there, E: in none.
+class ResolveDriveFolderTest : public ::testing::Test {
+ protected:
+  ResolveDriveFolderTest() {
+    for (const char* directory :
+         {"/home", "/home/sysop", "/home/sysop/Drive_C", "/home/sysop/Drive_C/bbs", "/bbs"}) {
+      fileSystem.addDirectory(directory);
+    }
+    fileSystem.addFile("/home/sysop/Drive_C/bbs/callers.log", "");
+    fileSystem.addFile("/home/sysop/Drive_C/log.dat", "");
+    fileSystem.addFile("/bbs/callers.log", "");
+    fileSystem.addFile("log.dat", "");
+    fileSystem.mapDrive('C', "/home/sysop/Drive_C");
+    fileSystem.mapDrive('D', "/home/sysop/drive_d");
+  }
+
+  MemoryFileSystem fileSystem;
+};
+
+TEST_F(ResolveDriveFolderTest, LooksUpTheRestBelowTheDrivesFolder) {
+  const ResolveCase cases[] = {
+      // The folder as it stands; case matching below it.
+      {"C:\\BBS\\CALLERS.LOG", "/home/sysop/Drive_C/bbs/callers.log", true},
+      {"c:/bbs/New.Txt", "/home/sysop/Drive_C/bbs/New.Txt", true},
+      {"C:\\NOPE\\X.TXT", "/home/sysop/Drive_C/NOPE/X.TXT", false},
+      // Drive-relative with the current directory elsewhere: from the drive's root.
+      {"C:LOG.DAT", "/home/sysop/Drive_C/log.dat", true},
+      // A folder that is not there is a missing directory, whatever follows.
+      {"D:\\BBS\\CALLERS.LOG", "/home/sysop/drive_d/BBS/CALLERS.LOG", false},
+      {"D:LOG.DAT", "/home/sysop/drive_d/LOG.DAT", false},
+      // No folder for the drive: the letter is dropped.
+      {"E:\\BBS\\CALLERS.LOG", "/bbs/callers.log", true},
+      {"E:LOG.DAT", "log.dat", true},
+  };
+  for (const ResolveCase& c : cases) {
+    ResolvedPath resolved = resolveFilePath(fileSystem, textOf(c.path));
+    EXPECT_EQ(resolved.hostPath, c.hostPath) << c.path;
+    EXPECT_EQ(resolved.directoryFound, c.directoryFound) << c.path;
+  }
+}
+
+TEST_F(ResolveDriveFolderTest, DriveRelativeNamesStayInACurrentDirectoryOnThatDrive) {
+  fileSystem.mapDrive('C', "/home/sysop/Drive_C", true);
+  EXPECT_EQ(resolveFilePath(fileSystem, "C:LOG.DAT").hostPath, "log.dat");
+  EXPECT_EQ(resolveFilePath(fileSystem, "C:\\LOG.DAT").hostPath, "/home/sysop/Drive_C/log.dat");
+}
+
+TEST_F(ResolveDriveFolderTest, TellsWhereADriveLetterLands) {
+  EXPECT_FALSE(findDriveLanding(fileSystem, "\\BBS\\CALLERS.LOG"));
+  EXPECT_FALSE(findDriveLanding(fileSystem, "1:LOG.DAT"));
+
+  std::optional<DriveLanding> mapped = findDriveLanding(fileSystem, "c:\\bbs\\callers.log");
+  ASSERT_TRUE(mapped);
+  EXPECT_EQ(mapped->letter, 'C');
+  ASSERT_TRUE(mapped->folder);
+  EXPECT_EQ(mapped->folder->folder, "/home/sysop/Drive_C");
+  EXPECT_TRUE(mapped->folder->found);
+  EXPECT_FALSE(mapped->driveRelative);
+  EXPECT_EQ(mapped->startsFrom, "/home/sysop/Drive_C");
+
+  std::optional<DriveLanding> missing = findDriveLanding(fileSystem, "D:");
+  ASSERT_TRUE(missing && missing->folder);
+  EXPECT_FALSE(missing->folder->found);
+  EXPECT_TRUE(missing->driveRelative);
+
+  std::optional<DriveLanding> unmapped = findDriveLanding(fileSystem, "E:LOG.DAT");
+  ASSERT_TRUE(unmapped);
+  EXPECT_FALSE(unmapped->folder);
+  EXPECT_TRUE(unmapped->driveRelative);
+  EXPECT_EQ(unmapped->startsFrom, ".");
+}
+
 // The same rules on the machine's own file system, where "." and ".." are real entries too.
 class ResolveOnHostTest : public ::testing::Test {
  protected:

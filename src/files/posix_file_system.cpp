@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <thread>
 
+#include "files/drive_letters.h"
 #include "files/file_system.h"
 
 namespace quorlist {
@@ -100,6 +103,30 @@ int tryLockForWriting(int descriptor) {
 }
 
 inline constexpr std::chrono::milliseconds LOCK_RETRY_INTERVAL{10};
+
+// The name with every symbolic link, "." and ".." taken out; empty when it cannot be found.
+std::string realName(const std::string& path) {
+  if (!isUsableName(path)) return {};
+  char buffer[PATH_MAX];
+  return ::realpath(path.c_str(), buffer) != nullptr ? std::string(buffer) : std::string();
+}
+
+bool isDirectory(const std::string& path) {
+  if (!isUsableName(path)) return false;
+  struct stat status {};
+  return repeatWhileInterrupted([&] { return ::stat(path.c_str(), &status); }) == 0 &&
+         S_ISDIR(status.st_mode);
+}
+
+// True when the current directory is `folder` or lies somewhere below it.
+bool holdsCurrentDirectory(const std::string& folder) {
+  std::string real = realName(folder);
+  std::string current = realName(".");
+  if (real.empty() || current.empty()) return false;
+  if (real == "/" || current == real) return true;
+  return current.size() > real.size() && current.compare(0, real.size(), real) == 0 &&
+         current[real.size()] == '/';
+}
 
 class PosixFileSystem : public FileSystem {
  public:
@@ -196,6 +223,12 @@ class PosixFileSystem : public FileSystem {
     if (!isUsableName(path)) return false;
     struct stat status {};
     return repeatWhileInterrupted([&] { return ::lstat(path.c_str(), &status); }) == 0;
+  }
+
+  std::optional<DriveFolder> driveFolder(char letter) override {
+    std::optional<std::string> folder = driveSetting(letter, processEnvironment);
+    if (!folder) return std::nullopt;
+    return DriveFolder{*folder, isDirectory(*folder), holdsCurrentDirectory(*folder)};
   }
 
  private:

@@ -199,4 +199,11 @@ SystemAnswer MemoryFileSystem::truncateFile(int handle) {
   return success(0);
 }
 
+std::optional<DriveFolder> MemoryFileSystem::driveFolder(char letter) {
+  auto found = driveFolders_.find(letter);
+  if (found == driveFolders_.end()) return std::nullopt;
+  const auto& [folder, holdsCurrentDirectory] = found->second;
+  return DriveFolder{folder, directories_.count(folder) != 0, holdsCurrentDirectory};
+}
+
 }  // namespace quorlist::testing

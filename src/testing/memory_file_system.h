@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/file_system.h"
@@ -50,6 +51,11 @@ class MemoryFileSystem : public FileSystem {
   void withoutEntryCheck() { entryCheck_ = false; }
   // Another program holds the write lock on `path`: lockForWriting answers EAGAIN at once.
   void lockedByAnother(const std::string& path) { lockedByOthers_.insert(canonical(path)); }
+  // Drive `letter` (upper case) stands for `folder`; `holdsCurrentDirectory` says whether "."
+  // lies in it. The folder is found when it has been added as a directory.
+  void mapDrive(char letter, const std::string& folder, bool holdsCurrentDirectory = false) {
+    driveFolders_[letter] = {folder, holdsCurrentDirectory};
+  }
   // Called before every readAt, so a test can play the board appending to a file meanwhile.
   void beforeEachRead(std::function<void()> hook) { beforeRead_ = std::move(hook); }
 
@@ -76,6 +82,7 @@ class MemoryFileSystem : public FileSystem {
   SystemAnswer identifyFile(const std::string& path, FileIdentity& identity) override;
   SystemAnswer lockForWriting(int handle, std::chrono::milliseconds patience) override;
   SystemAnswer truncateFile(int handle) override;
+  std::optional<DriveFolder> driveFolder(char letter) override;
 
  private:
   struct OpenFile {
@@ -94,6 +101,7 @@ class MemoryFileSystem : public FileSystem {
   std::set<std::string> lockedByOthers_;
   std::map<std::string, int> lockHolders_;
   std::chrono::milliseconds lastLockPatience_{0};
+  std::map<char, std::pair<std::string, bool>> driveFolders_;
   std::map<std::string, int> openFailures_, readFailures_, writeFailures_;
   std::function<void()> beforeRead_;
   std::size_t spaceLeft_ = 0;

@@ -1,0 +1,39 @@
+#include "files/drive_letters.h"
+
+#include <cstdlib>
+
+namespace quorlist {
+
+namespace {
+
+constexpr const char* VARIABLE_PREFIX = "QUORLIST_DRIVE_";
+
+char upperLetter(char letter) {
+  return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 32) : letter;
+}
+
+char lowerLetter(char letter) {
+  return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter + 32) : letter;
+}
+
+}  // namespace
+
+std::optional<std::string> processEnvironment(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+std::string driveVariableName(char letter) {
+  return VARIABLE_PREFIX + std::string(1, upperLetter(letter));
+}
+
+std::optional<std::string> driveSetting(char letter, const EnvironmentLookup& environment) {
+  for (char spelling : {upperLetter(letter), lowerLetter(letter)}) {
+    std::optional<std::string> value = environment(VARIABLE_PREFIX + std::string(1, spelling));
+    if (value && !value->empty()) return value;
+  }
+  return std::nullopt;
+}
+
+}  // namespace quorlist
