@@ -62,19 +62,21 @@ std::string folderAsStart(std::string folder) {
   return folder;
 }
 
+std::string startingDirectory(const DriveLanding& landing) {
+  const bool current = landing.folder
+                           ? landing.driveRelative && landing.folder->holdsCurrentDirectory
+                           : landing.driveRelative;
+  if (current) return std::string(1, '.');
+  return landing.folder ? folderAsStart(landing.folder->folder) : std::string(1, '/');
+}
+
 std::optional<DriveLanding> landingOf(FileSystem& fileSystem, std::string_view path) {
   if (!startsWithDriveLetter(path)) return std::nullopt;
   DriveLanding landing;
   landing.letter = upperAscii(path[0]);
   landing.folder = fileSystem.driveFolder(landing.letter);
   landing.driveRelative = path.size() == 2 || !isSeparator(path[2]);
-  if (!landing.folder) {
-    landing.startsFrom = landing.driveRelative ? "." : "/";
-  } else if (landing.driveRelative && landing.folder->holdsCurrentDirectory) {
-    landing.startsFrom = ".";
-  } else {
-    landing.startsFrom = folderAsStart(landing.folder->folder);
-  }
+  landing.startsFrom = startingDirectory(landing);
   return landing;
 }
 
