@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/caller_records.h"
 #include "testing/memory_file_system.h"
 #include "testing/screen_rows.h"
 #include "testing/silent_backend.h"
@@ -12,12 +13,16 @@
 namespace quorlist {
 namespace {
 
+using testing::listedLine;
+using testing::logFromNewest;
 using testing::MemoryFileSystem;
 using testing::SilentBackend;
 using testing::trimmedRow;
 
 const std::string COLUMN_HEADING_LINE =
     " WHO                      TIME ON      FROM                 BAUD RATE\r\n";
+const std::string CARRIER_DROPPED = "     Carrier dropped";
+const std::string NODE = "LOG\r\nBULL\r\nHEAD\r\n10\r\n2\r\n";
 const std::string TRAILER_LINES =
     "Last Callers Log v0831 - quorlist\r\n"
     "Updated after every call: see who was on before you.\r\n"
@@ -112,6 +117,50 @@ TEST_F(RunSequence, DiskFullKeepsWhatTheDiskTook) {
   run({"1"});
   EXPECT_EQ(fileSystem.contents("BULL"), "{NS\r\n0123");
   EXPECT_EQ(trimmedRow(screen, 2), "Error 61 at pgm-ctr: 21");
+  EXPECT_EQ(fileSystem.openFileCount(), 0);
+}
+
+// The scan's notice and line reach the screen in the order the scan gives them: the line takes
+// the notice's place on the first entry row.
+TEST_F(RunSequence, DroppedCarrierNoticeGivesWayToTheEntryLine) {
+  addNode(NODE);
+  fileSystem.addFile("HEAD", "");
+  fileSystem.addFile("LOG", logFromNewest(testing::threeRecordCall("EVE", CARRIER_DROPPED)));
+  run({"1"});
+  EXPECT_EQ(trimmedRow(screen, 5), listedLine("EVE", "DROPPED CARRIER!"));
+  EXPECT_EQ(trimmedRow(screen, 6), "");
+  EXPECT_EQ(screen.cursorRow(), 6);
+  EXPECT_EQ(screen.cursorColumn(), 1);
+}
+
+// Past the screen's entry rows every line goes to the last row, over what it held.
+TEST_F(RunSequence, ListingPastTheEntryRowsShowsTheNewestLineOnTheLastRow) {
+  std::vector<std::vector<std::string>> calls;
+  for (int i = 0; i < 30; ++i)
+    calls.push_back(testing::threeRecordCall("CALLER " + std::to_string(i),
+                                             i % 7 == 0 ? CARRIER_DROPPED : "Logoff"));
+  addNode("LOG\r\nBULL\r\nHEAD\r\n-1\r\n2\r\n");
+  fileSystem.addFile("HEAD", "");
+  fileSystem.addFile("LOG", logFromNewest(testing::joinCalls(calls)));
+  run({"1"});
+  EXPECT_EQ(trimmedRow(screen, 25).substr(0, 69), listedLine("CALLER 29"));
+}
+
+// A full disk in the middle of the listing keeps the lines written and the part of the next
+// one that the disk took.
+TEST_F(RunSequence, DiskFullDuringTheListingKeepsTheLinesWritten) {
+  addNode(NODE);
+  fileSystem.addFile("HEAD", "");
+  fileSystem.addFile("LOG", logFromNewest(testing::joinCalls({testing::threeRecordCall("ANN"),
+                                                              testing::threeRecordCall("BOB"),
+                                                              testing::threeRecordCall("CAL")})));
+  const std::string head = "{NS\r\n" + COLUMN_HEADING_LINE;
+  fileSystem.diskFullAfter(head.size() + listedLine("ANN").size() + 2 + 10);
+  run({"1"});
+  EXPECT_EQ(fileSystem.contents("BULL"),
+            head + listedLine("ANN") + "\r\n" + listedLine("BOB").substr(0, 10));
+  EXPECT_EQ(trimmedRow(screen, 6), listedLine("BOB"));
+  EXPECT_EQ(trimmedRow(screen, 8), "Error 61 at pgm-ctr: 24");
   EXPECT_EQ(fileSystem.openFileCount(), 0);
 }
 

@@ -3,32 +3,39 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "output/bulletin_writer.h"
-#include "output/console_display.h"
 #include "testing/caller_records.h"
+#include "testing/catch_run_error.h"
 #include "testing/memory_file_system.h"
-#include "testing/silent_backend.h"
+#include "testing/recording_sink.h"
 
 namespace quorlist {
 namespace {
 
 using testing::callerRecord;
+using testing::expectRunError;
 using testing::joinCalls;
 using testing::JOINED_TEXT;
+using testing::lineWithName;
+using testing::listedLine;
 using testing::logFromNewest;
 using testing::logonLine;
 using testing::MemoryFileSystem;
-using testing::SilentBackend;
+using testing::noticeFor;
+using testing::RecordingSink;
+using testing::shownLine;
+using testing::SinkCall;
 using testing::threeRecordCall;
 using testing::twoRecordCall;
+using testing::writtenLine;
 using Records = std::vector<std::string>;
 using Lines = std::vector<std::string>;
+using Calls = std::vector<SinkCall>;
 
 const std::string LOG_PATH = "CALLERS.LOG";
-const std::string BULLETIN_PATH = "BULLETIN.TXT";
 const std::string CARRIER_DROPPED = "     Carrier dropped";
 const std::string LOGON_DENIED = "** LOGON DENIED **";
 
@@ -42,86 +49,32 @@ class RecordingFileSystem : public MemoryFileSystem {
   std::vector<std::int64_t> fetchedRecords;
 };
 
-// The line of a call built by the record builders, for the bytes before its "on at".
-std::string lineWithName(const std::string& callerName, const std::string& lastField) {
-  std::string line = callerName;
-  line.resize(25, ' ');
-  line += "21:04:33   RIVERTON, WY";
-  line.resize(60, ' ');
-  return line + lastField;
-}
-
-// The line of a call of `name` built by the record builders.
-std::string listedLine(const std::string& name, const std::string& lastField = "2400 BAUD") {
-  return lineWithName(name + " ", lastField);
-}
-
-// Sends the scan's findings to a screen and a bulletin, as the run does.
-class ScreenAndBulletin : public ScanSink {
- public:
-  ScreenAndBulletin(Screen& screen, BulletinWriter& bulletin)
-      : screen_(screen), bulletin_(bulletin) {}
-  void showDroppedCarrier(const text& droppedName, double listedCount) override {
-    quorlist::showDroppedCarrier(screen_, droppedName, listedCount);
-  }
-  void showEntryLine(const text& entryLine, double listedCount) override {
-    quorlist::showEntryLine(screen_, entryLine, listedCount);
-  }
-  void writeEntryLine(const text& entryLine) override { bulletin_.writeEntryLine(entryLine); }
-
- private:
-  Screen& screen_;
-  BulletinWriter& bulletin_;
-};
-
 class CallerScan : public ::testing::Test {
  protected:
-  // Opens a log of these bytes and the bulletin straight over the file system, scans from the
-  // record count taken at the open, and gives back the bulletin's lines.
+  // Opens a log of these bytes straight over the file system, scans from the record count
+  // taken at the open into the recording sink, and gives back the lines written.
   Lines scan(const std::string& logBytes, float maxEntries) {
     fileSystem.addFile(LOG_PATH, logBytes);
-    RecordFile logFile(fileSystem, handleOf(LOG_PATH, OpenMode::READ_CREATE), RECORD_SIZE);
+    SystemAnswer opened = fileSystem.openFile(LOG_PATH, OpenMode::READ_CREATE);
+    RecordFile logFile(fileSystem, static_cast<int>(opened.value), RECORD_SIZE);
     CallerLog log(logFile);
     std::int64_t recordCount =
         recordCountForLength(logFile.fileLength(Position::MEASURE_CALLER_LOG));
-    BulletinWriter bulletin(
-        LineWriter(fileSystem, handleOf(BULLETIN_PATH, OpenMode::WRITE_CREATE)));
-    ScreenAndBulletin sink(screen, bulletin);
     scanCallerLog(log, recordCount, maxEntries, sink);
-    return bulletinLines();
+    return sink.writtenLines();
   }
   Lines scan(const Records& recordsNewestFirst, float maxEntries) {
     return scan(logFromNewest(recordsNewestFirst), maxEntries);
   }
 
-  // The bulletin's lines; a last piece without a line end comes last as it is.
-  Lines bulletinLines() const {
-    std::string bytes = fileSystem.contents(BULLETIN_PATH);
-    Lines lines;
-    for (std::size_t end; (end = bytes.find("\r\n")) != std::string::npos; bytes.erase(0, end + 2))
-      lines.push_back(bytes.substr(0, end));
-    if (!bytes.empty()) lines.push_back(bytes);
-    return lines;
-  }
-
-  // A fresh file system and a cleared screen for the next case of a table.
+  // A fresh file system and sink for the next case of a table.
   void reset() {
     fileSystem = RecordingFileSystem();
-    screen.clearScreen();
-  }
-
-  std::string trimmedRow(int row) const {
-    std::string bytes = screen.rowBytes(row);
-    return bytes.substr(0, bytes.find_last_not_of(' ') + 1);
-  }
-
-  int handleOf(const std::string& path, OpenMode mode) {
-    return static_cast<int>(fileSystem.openFile(path, mode).value);
+    sink = RecordingSink();
   }
 
   RecordingFileSystem fileSystem;
-  SilentBackend backend;
-  Screen screen{80, backend};
+  RecordingSink sink;
 };
 
 // Records 10 down to 1: EVE with a dropped carrier, a sysop logon, DAN denied.
@@ -138,34 +91,34 @@ TEST_F(CallerScan, WalksTheLogAndListsOneCall) {
   // dropped carrier, the joined record. A listed or sysop entry moves down by two, a skip by one.
   EXPECT_EQ(fileSystem.fetchedRecords,
             (std::vector<std::int64_t>{10, 8, 10, 9, 8, 7, 5, 6, 5, 4, 2, 3, 2, 1}));
-  // The line took the place of the notice on row 5.
-  EXPECT_EQ(trimmedRow(5), listedLine("EVE", "DROPPED CARRIER!"));
-  EXPECT_EQ(trimmedRow(6), "");
-  EXPECT_EQ(screen.cursorRow(), 6);
+  // The notice, then the line in its place, then the bulletin's copy.
+  const std::string line = listedLine("EVE", "DROPPED CARRIER!");
+  EXPECT_EQ(sink.calls, (Calls{noticeFor("EVE", 0), shownLine(line, 0), writtenLine(line)}));
 }
 
-// Each listed call has its row, newest on row 5. A notice for an entry that is then passed over
-// stays on the row where the next listed call would go.
+// Each listed call is shown with the count of calls listed before it. A notice for an entry
+// that is then passed over carries the count the next listed call would have.
 TEST_F(CallerScan, EntryRowsAndNotices) {
   struct Case {
     std::string entryRecord;
-    std::string row6;
+    std::optional<std::string> noticeName;
   } cases[] = {
-      {logonLine("ASST SYSOP"), "ASST SYSOP dropped carrier"},
-      {logonLine("SYSOP "), "SYSOP  dropped carrier"},
-      {logonLine("SYSOP"), ""},
-      {logonLine("NAME UNAVAILABLE"), "NAME UNAVAILABLE dropped carrier"},
-      {"Xon at 21:04:33 from LA,  2400 BAUD,N " + LOGON_DENIED, " dropped carrier"},
-      {"on at 21:04:33 from LA,  2400 BAUD,N " + LOGON_DENIED, " dropped carrier"},
+      {logonLine("ASST SYSOP"), "ASST SYSOP"},
+      {logonLine("SYSOP "), "SYSOP "},
+      {logonLine("SYSOP"), std::nullopt},
+      {logonLine("NAME UNAVAILABLE"), "NAME UNAVAILABLE"},
+      {"Xon at 21:04:33 from LA,  2400 BAUD,N " + LOGON_DENIED, ""},
+      {"on at 21:04:33 from LA,  2400 BAUD,N " + LOGON_DENIED, ""},
   };
   for (const Case& c : cases) {
     reset();
     Records records = joinCalls(
         {threeRecordCall("ANN"),
          {callerRecord(c.entryRecord), callerRecord(JOINED_TEXT), callerRecord(CARRIER_DROPPED)}});
+    Calls expected = {shownLine(listedLine("ANN"), 0), writtenLine(listedLine("ANN"))};
+    if (c.noticeName) expected.push_back(noticeFor(*c.noticeName, 1));
     EXPECT_EQ(scan(records, -1), Lines{listedLine("ANN")}) << c.entryRecord;
-    EXPECT_EQ(trimmedRow(5), listedLine("ANN"));
-    EXPECT_EQ(trimmedRow(6), c.row6) << c.entryRecord;
+    EXPECT_EQ(sink.calls, expected) << c.entryRecord;
   }
 }
 
@@ -359,8 +312,14 @@ TEST_F(CallerScan, ManyListedCallsAllReachTheBulletin) {
     calls.push_back(
         threeRecordCall("CALLER " + std::to_string(i), i % 7 == 0 ? CARRIER_DROPPED : "Logoff"));
   EXPECT_EQ(scan(joinCalls(calls), -1).size(), 30u);
-  // Past the screen's entry rows every line goes to the last row, over what it held.
-  EXPECT_EQ(trimmedRow(25).substr(0, 69), listedLine("CALLER 29"));
+  // Each line is shown with its count, past the screen's entry rows as well.
+  double count = 0;
+  for (const SinkCall& call : sink.calls) {
+    if (call.kind != SinkCall::Kind::SHOWN_LINE) continue;
+    EXPECT_EQ(call.listedCount, count) << call;
+    ++count;
+  }
+  EXPECT_EQ(count, 30);
 }
 
 // A log past the 16-bit record numbers is still scanned from its newest record.
@@ -371,19 +330,15 @@ TEST_F(CallerScan, LogBeyondSixteenBitRecordNumbers) {
   EXPECT_EQ(fileSystem.fetchedRecords, (std::vector<std::int64_t>{32769, 32767, 32768}));
 }
 
-// An error stop in the middle of the scan leaves the lines already written in the bulletin.
-TEST_F(CallerScan, DiskFullKeepsTheLinesWritten) {
+// A sink that refuses a line stops the scan there: the error goes on to the error stop and
+// the calls before it stay made.
+TEST_F(CallerScan, RefusedLineStopsTheScan) {
   Records records =
       joinCalls({threeRecordCall("ANN"), threeRecordCall("BOB"), threeRecordCall("CAL")});
-  fileSystem.diskFullAfter(listedLine("ANN").size() + 2 + 10);
-  try {
-    scan(records, -1);
-    ADD_FAILURE() << "the scan wrote past a full disk";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.errorNumber, 61);
-    EXPECT_EQ(error.positionNumber, static_cast<int>(Position::WRITE_ENTRY_LINE));
-  }
-  EXPECT_EQ(bulletinLines(), (Lines{listedLine("ANN"), listedLine("BOB").substr(0, 10)}));
+  sink.refuseWrittenLine(2, DISK_FULL, Position::WRITE_ENTRY_LINE);
+  expectRunError(DISK_FULL, Position::WRITE_ENTRY_LINE, [&] { scan(records, -1); });
+  EXPECT_EQ(sink.calls, (Calls{shownLine(listedLine("ANN"), 0), writtenLine(listedLine("ANN")),
+                               shownLine(listedLine("BOB"), 1)}));
 }
 
 TEST_F(CallerScan, ReadFailureKeepsTheLinesWritten) {
@@ -391,14 +346,8 @@ TEST_F(CallerScan, ReadFailureKeepsTheLinesWritten) {
   fileSystem.beforeEachRead([this] {
     if (fileSystem.fetchedRecords.size() == 4) fileSystem.failReads(LOG_PATH, EIO);
   });
-  try {
-    scan(records, -1);
-    ADD_FAILURE() << "the scan went on past a failed read";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.errorNumber, 72);
-    EXPECT_EQ(error.positionNumber, static_cast<int>(Position::READ_CALLER_RECORD));
-  }
-  EXPECT_EQ(bulletinLines(), Lines{listedLine("ANN")});
+  expectRunError(MEDIA_ERROR, Position::READ_CALLER_RECORD, [&] { scan(records, -1); });
+  EXPECT_EQ(sink.writtenLines(), Lines{listedLine("ANN")});
 }
 
 // The board appends while the run scans: the scan starts at the record counted at the open,

@@ -42,4 +42,16 @@ std::string logFromNewest(const std::vector<std::string>& recordsNewestFirst) {
   return bytes;
 }
 
+std::string lineWithName(std::string_view callerName, std::string_view lastField) {
+  std::string line(callerName);
+  line.resize(25, ' ');
+  line += "21:04:33   RIVERTON, WY";
+  line.resize(60, ' ');
+  return line.append(lastField);
+}
+
+std::string listedLine(std::string_view name, std::string_view lastField) {
+  return lineWithName(std::string(name) + " ", lastField);
+}
+
 }  // namespace quorlist::testing

@@ -34,4 +34,11 @@ std::vector<std::string> joinCalls(const std::vector<std::vector<std::string>>& 
 // The file's bytes for records listed newest first.
 std::string logFromNewest(const std::vector<std::string>& recordsNewestFirst);
 
+// The entry line the scan makes of a call built here with the default city, speed and time:
+// `callerName` (the bytes the scan takes as the name) to column 25, the time, three spaces, the
+// city to column 60, then `lastField` (the speed, or "DROPPED CARRIER!").
+std::string lineWithName(std::string_view callerName, std::string_view lastField);
+// The same for a call of `name`, whose name the scan takes with its space.
+std::string listedLine(std::string_view name, std::string_view lastField = "2400 BAUD");
+
 }  // namespace quorlist::testing
