@@ -1,16 +1,31 @@
 # The Debian package: `cpack -G DEB` in a configured build directory gives
-# quorlist_<version>_<arch>.deb with /usr/bin/quorlist and the manual page, compressed as Debian
-# expects. `cmake --install` installs the page uncompressed; only the package compresses it.
+# quorlist_<version>_<arch>.deb with everything the install rules put under the prefix: the
+# programs, their manual pages, and /usr/share/doc/quorlist with the README, the example node,
+# the copyright file (packaging/copyright) and the change log (packaging/changelog), the last two
+# in the formats Debian reads. `cmake --install` installs pages and change log uncompressed; only
+# the package compresses them, as Debian expects.
+set(QUORLIST_MAINTAINER "quorlist developers <quorlist@example.org>")
 set(CPACK_PACKAGE_NAME quorlist)
 set(CPACK_PACKAGE_VENDOR "quorlist developers")
-set(CPACK_PACKAGE_CONTACT "quorlist developers")
+set(CPACK_PACKAGE_CONTACT ${QUORLIST_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "last-callers bulletin for a dial-up bulletin board, built from its caller log")
+# The extended description, one line of the control file per line here (at most 80 columns).
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+       "quorlist is run by a dial-up bulletin board after every call. It reads the"
+       "node's configuration file, walks the board's caller log of fixed 64-byte"
+       "records backwards from the newest one, and writes a plain text bulletin of"
+       "the recent callers for later callers to read, while it draws a 25x80 screen"
+       "on the console."
+       ""
+       "The bulletin is exact to the byte and keeps everything written before a"
+       "failure; text a caller typed is only ever shown, never obeyed. The package"
+       "holds the program, its manual page and an example node to try it on.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "quorlist developers")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${QUORLIST_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -24,18 +39,29 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")
 endif()
 
-# Debian installs manual pages compressed with gzip -9n (no name, no time stamp, so the package
-# is reproducible). cpack runs this script on its staging tree after the install step.
-set(QUORLIST_COMPRESS_PAGES ${PROJECT_BINARY_DIR}/CompressManualPages.cmake)
-file(WRITE ${QUORLIST_COMPRESS_PAGES} [=[
+# Debian installs manual pages and change logs compressed with gzip -9n (no name, no time
+# stamp, so the package is reproducible), and programs stripped of the sections that only say
+# which compiler built them. cpack runs this script on its staging tree after the install step,
+# which has already stripped the symbols (CPACK_STRIP_FILES).
+set(QUORLIST_PACKAGE_TREE_SCRIPT ${PROJECT_BINARY_DIR}/PreparePackageTree.cmake)
+file(WRITE ${QUORLIST_PACKAGE_TREE_SCRIPT} "set(strip [[${CMAKE_STRIP}]])\n" [=[
 file(GLOB_RECURSE pages "${CPACK_TEMPORARY_DIRECTORY}/*/share/man/man*/*.[1-9]")
-foreach(page IN LISTS pages)
-  execute_process(COMMAND gzip -9nf "${page}" RESULT_VARIABLE status)
+file(GLOB_RECURSE changelogs "${CPACK_TEMPORARY_DIRECTORY}/*/share/doc/*/changelog")
+foreach(file IN LISTS pages changelogs)
+  execute_process(COMMAND gzip -9nf "${file}" RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "gzip -9n failed on ${page}")
+    message(FATAL_ERROR "gzip -9n failed on ${file}")
+  endif()
+endforeach()
+file(GLOB programs "${CPACK_TEMPORARY_DIRECTORY}/*/bin/*")
+foreach(program IN LISTS programs)
+  execute_process(COMMAND "${strip}" --remove-section=.comment --remove-section=.note "${program}"
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "strip failed on ${program}")
   endif()
 endforeach()
 ]=])
-set(CPACK_PRE_BUILD_SCRIPTS ${QUORLIST_COMPRESS_PAGES})
+set(CPACK_PRE_BUILD_SCRIPTS ${QUORLIST_PACKAGE_TREE_SCRIPT})
 
 include(CPack)
