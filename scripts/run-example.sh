@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds quorlist and runs it on a copy of the bundled example node (examples/), then prints the
-# bulletin it wrote. The repository's files stay as they are: the run works in build/example-node.
+# bulletin it wrote. The repository's files stay as they are: the run works in
+# build-example/example-node.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-command -v cmake >/dev/null && command -v g++ >/dev/null || {
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq && apt-get install -y -qq cmake g++ libgtest-dev >/dev/null
-}
+# shellcheck source=scripts/lib/need-packages.sh
+source "$root/scripts/lib/need-packages.sh"
+need_packages cmake:cmake g++:g++
 cmake -S "$root" -B "$root/build-example" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIST_TESTS=OFF >/dev/null
 cmake --build "$root/build-example" -j "$(nproc)" --target quorlist >/dev/null
 node="$root/build-example/example-node"

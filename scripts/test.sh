@@ -1,43 +1,80 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the format check, the GCC build with all unit and
 # end-to-end tests, the same tests built with Clang under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the fuzz targets for a bounded time, and the install and package
-# checks. Installs what a fresh machine lacks. Exits non-zero on the first failure.
+# UndefinedBehaviorSanitizer, then each extra stage in scripts/test.d/*.sh in name order (the
+# fuzz targets for a bounded time, the install and package checks, ...). Every build treats
+# warnings as errors. Installs what a fresh machine lacks (as root; any other user is told which
+# packages to install). Prints each stage as it starts and how long it took, and a summary of all
+# stages at the end. Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=$(nproc)
+# shellcheck source=scripts/lib/need-packages.sh
+source "$root/scripts/lib/need-packages.sh"
 
-step() { printf '\n==== %s\n' "$*"; }
+# --- stages and their times ------------------------------------------------------------------
+stage_names=()
+stage_times=()
+stage_name=
+stage_start=0
 
-need_packages() {
-  local missing=()
-  for entry in "$@"; do
-    command -v "${entry%%:*}" >/dev/null 2>&1 || missing+=("${entry##*:}")
-  done
-  if ((${#missing[@]})); then
-    step "installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq "${missing[@]}" >/dev/null
-  fi
+now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
+seconds_since() { # START_MS -> "12.3 s"
+  local ms=$(($(now_ms) - $1))
+  printf '%d.%d s' $((ms / 1000)) $((ms % 1000 / 100))
 }
 
-need_packages tmux:tmux cmake:cmake g++:g++ clang++:clang clang-format:clang-format \
-  dpkg-deb:dpkg python3:python3 setpriv:util-linux
-[ -f /usr/include/gtest/gtest.h ] || need_packages __gtest__:libgtest-dev
+end_stage() {
+  [ -n "$stage_name" ] || return 0
+  local took
+  took=$(seconds_since "$stage_start")
+  stage_names+=("$stage_name")
+  stage_times+=("$took")
+  printf '==== %s: done in %s\n' "$stage_name" "$took"
+  stage_name=
+}
 
-step "format check"
+stage() {
+  end_stage
+  stage_name=$*
+  stage_start=$(now_ms)
+  printf '\n==== %s\n' "$stage_name"
+}
+
+summary() {
+  local status=$? i
+  [ -z "$stage_name" ] || {
+    stage_names+=("$stage_name (FAILED)")
+    stage_times+=("$(seconds_since "$stage_start")")
+  }
+  printf '\n==== summary\n'
+  for i in "${!stage_names[@]}"; do
+    printf '  %-48s %10s\n' "${stage_names[$i]}" "${stage_times[$i]}"
+  done
+  printf '  %-48s %10s\n' "total" "$(seconds_since "$script_start")"
+  if [ "$status" -eq 0 ]; then printf '==== all tests passed\n'; else printf '==== FAILED\n'; fi
+}
+script_start=$(now_ms)
+trap summary EXIT
+
+# --- the stages ------------------------------------------------------------------------------
+stage "packages"
+need_packages tmux:tmux cmake:cmake g++:g++ clang++:clang clang-format:clang-format \
+  dpkg-deb:dpkg python3:python3 setpriv:util-linux readelf:binutils groff:groff-base \
+  man:man-db mandoc:mandoc lintian:lintian /usr/include/gtest/gtest.h:libgtest-dev
+
+stage "format check"
 git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 
 # Builds one preset of CMakePresets.json with warnings as errors and runs its tests.
 build_and_test() {
   local preset=$1
   shift
-  step "build preset $preset ($*)"
+  stage "build preset $preset${*:+ ($*)}"
   cmake --preset "$preset" -DQUORLIST_WERROR=ON "$@" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
-  step "tests of preset $preset"
+  stage "tests of preset $preset"
   ctest --preset "$preset" -j "$jobs"
 }
 
@@ -46,8 +83,7 @@ build_and_test asan
 
 for extra in "$root"/scripts/test.d/*.sh; do
   [ -e "$extra" ] || continue
-  step "$(basename "$extra")"
+  stage "$(basename "$extra")"
   bash "$extra" "$root"
 done
-
-step "all tests passed"
+end_stage

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fuzz checks, run by scripts/test.sh: builds the libFuzzer targets of fuzz/ with Clang under
-# AddressSanitizer and UndefinedBehaviorSanitizer in REPO_ROOT/build-fuzz, then runs each target
-# for a bounded time from a copy of its committed corpus in fuzz/corpus/<target>/. New inputs go
+# AddressSanitizer and UndefinedBehaviorSanitizer in REPO_ROOT/build-fuzz, then runs the targets
+# side by side (as many at once as there are cores), each for a bounded time from a copy of its
+# committed corpus in fuzz/corpus/<target>/, and reports each when all have ended. New inputs go
 # to a temporary directory only, so a run never grows the committed corpus. Any finding (a
 # failed property, a sanitizer report, a crash, a hang, runaway memory) fails the script; the
 # input that caused it is kept in fuzz/findings/ (not committed). Once the fault is fixed, the
@@ -22,11 +23,9 @@ fail() {
   exit 1
 }
 
-if ! command -v clang++ >/dev/null 2>&1; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq clang >/dev/null
-fi
+# shellcheck source=scripts/lib/need-packages.sh
+source "$root/scripts/lib/need-packages.sh"
+need_packages clang++:clang
 
 # The largest input each target is given: enough for a caller log of 64 records or a long run of
 # screen operations, small enough that every execution stays quick.
@@ -46,20 +45,51 @@ cmake --build "$build" -j "$(nproc)" --target $targets
 mkdir -p "$findings"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+# Runs one target to its end; its log, exit status and wall time go to $work/<target>/.
+run_target() {
+  local target=$1 status=0 start=$EPOCHSECONDS
+  "$build/fuzz/$target" -max_total_time="$seconds" -max_len="${max_len[$target]}" \
+    -timeout=10 -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$findings/$target-" \
+    "$work/$target/new" "$work/$target/seeds" >"$work/$target/log" 2>&1 || status=$?
+  echo "$status" >"$work/$target/status"
+  echo $((EPOCHSECONDS - start)) >"$work/$target/seconds"
+}
+
 for target in $targets; do
   [ -n "${max_len[$target]:-}" ] || fail "no such fuzz target: $target"
   corpus=$root/fuzz/corpus/$target
   [ -d "$corpus" ] || fail "no committed corpus $corpus"
   mkdir -p "$work/$target/new" "$work/$target/seeds"
   cp -R "$corpus/." "$work/$target/seeds/"
-  printf '  %s: %s s from %s seeds\n' "$target" "$seconds" "$(find "$corpus" -type f | wc -l)"
+done
+
+# Each target keeps its whole time; running them side by side only shortens the wall time. With
+# fewer cores than targets they run in turns, so that none is starved of its share.
+at_once=$(nproc)
+running=0
+for target in $targets; do
+  if ((running >= at_once)); then
+    wait -n
+    running=$((running - 1))
+  fi
+  printf '  %s: %s s from %s seeds\n' "$target" "$seconds" "$(find "$work/$target/seeds" -type f | wc -l)"
+  run_target "$target" &
+  running=$((running + 1))
+done
+wait
+
+failed=()
+for target in $targets; do
   log=$work/$target/log
-  if ! "$build/fuzz/$target" -max_total_time="$seconds" -max_len="${max_len[$target]}" \
-    -timeout=10 -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$findings/$target-" \
-    "$work/$target/new" "$work/$target/seeds" >"$log" 2>&1; then
+  if [ "$(cat "$work/$target/status")" -ne 0 ]; then
+    printf '  FAILED: %s, last lines of its log:\n' "$target" >&2
     tail -n 60 "$log" >&2
-    fail "$target found a fault; the input is in $findings/"
+    failed+=("$target")
+    continue
   fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-  printf '  ok: %s ran %s inputs without a finding\n' "$target" "${runs:-?}"
+  printf '  ok: %s ran %s inputs in %s s without a finding\n' "$target" "${runs:-?}" \
+    "$(cat "$work/$target/seconds")"
 done
+((${#failed[@]} == 0)) || fail "${failed[*]} found a fault; the input is in $findings/"

@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# Install and package checks, run by scripts/test.sh after the main build directory `build` has
-# been built: the program installs with its manual page into a fresh prefix, the installed copy
-# writes a whole bulletin for the example node with no terminal and nothing on standard output,
-# cpack makes a Debian package holding both files, and the manual page formats without warnings.
-# Usage: install-and-package.sh REPO_ROOT [BUILD_DIR]   (BUILD_DIR: REPO_ROOT/build by default)
+# Install and package checks, run by scripts/test.sh: builds the release preset without tests in
+# REPO_ROOT/build-package (or takes BUILD_DIR as built), installs it into a fresh prefix, runs
+# the installed copy on the example node with no terminal and nothing on standard output, makes
+# the Debian package with cpack and checks what it holds (programs hardened and stripped, each
+# with its manual page; copyright, change log, README and example node under
+# /usr/share/doc/quorlist), has lintian pass it with no error and no warning, and formats every
+# manual page in docs/ without a warning from groff or mandoc.
+# Usage: install-and-package.sh REPO_ROOT [BUILD_DIR]
 set -euo pipefail
-root=$(cd "${1:?usage: $0 REPO_ROOT}" && pwd)
-build=${2:-$root/build}
+root=$(cd "${1:?usage: $0 REPO_ROOT [BUILD_DIR]}" && pwd)
+build=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# shellcheck source=scripts/lib/need-packages.sh
+source "$root/scripts/lib/need-packages.sh"
+need_packages cmake:cmake cpack:cmake dpkg-deb:dpkg readelf:binutils python3:python3 \
+  setsid:util-linux lintian:lintian groff:groff-base man:man-db mandoc:mandoc
 
 fail() {
   printf 'install-and-package: %s\n' "$*" >&2
@@ -16,6 +23,13 @@ fail() {
 }
 check() { printf '  ok: %s\n' "$*"; }
 
+if [ -z "$build" ]; then
+  build=$root/build-package
+  (cd "$root" && cmake --preset release -B "$build" -DQUORLIST_TESTS=OFF -DQUORLIST_WERROR=ON) \
+    >/dev/null
+  cmake --build "$build" -j "$(nproc)" >/dev/null
+  check "release preset built in $build"
+fi
 [ -x "$build/quorlist" ] || fail "$build/quorlist is not built"
 
 # --- install into a temporary prefix ---------------------------------------------------------
@@ -23,7 +37,10 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 [ -x "$prefix/bin/quorlist" ] || fail "no executable $prefix/bin/quorlist"
 [ -f "$prefix/share/man/man1/quorlist.1" ] || fail "no manual page under $prefix/share/man/man1"
-check "cmake --install puts bin/quorlist and share/man/man1/quorlist.1"
+for file in README.md changelog copyright examples/CALL1.CFG; do
+  [ -f "$prefix/share/doc/quorlist/$file" ] || fail "no $file under $prefix/share/doc/quorlist"
+done
+check "cmake --install puts bin/quorlist, share/man/man1/quorlist.1 and share/doc/quorlist"
 
 # --- the installed program on a copy of the example node -------------------------------------
 [ -f "$root/examples/CALL1.CFG" ] || fail "the example node has no examples/CALL1.CFG"
@@ -104,36 +121,77 @@ tail -c 5 "$bulletin" | cmp -s - <(printf '{PB\r\n') || fail "$bulletin does not
 check "installed quorlist 1 on the example node: status 0, no output, $(basename "$bulletin") whole"
 
 # --- the Debian package ----------------------------------------------------------------------
-if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
-  (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package") \
+# Checks one program of an unpacked package: hardened (PIE, full RELRO, stack protector),
+# stripped, and with its manual page, compressed as Debian expects and the same as docs/.
+check_program() {
+  local tree=$1 name=$2 program=$1/usr/bin/$2 page=$1/usr/share/man/man1/$2.1.gz
+  [ -x "$program" ] || fail "the package holds no executable usr/bin/$name"
+  readelf -h "$program" | grep -q 'Type: *DYN' || fail "usr/bin/$name is not position-independent"
+  readelf -d "$program" | grep -q 'FLAGS_1.*PIE' || fail "usr/bin/$name is not a PIE executable"
+  readelf -d "$program" | grep -q 'BIND_NOW' || fail "usr/bin/$name does not bind immediately"
+  readelf -lW "$program" | grep -q 'GNU_RELRO' || fail "usr/bin/$name has no RELRO segment"
+  readelf --dyn-syms -W "$program" | grep -q '__stack_chk_fail' ||
+    fail "usr/bin/$name is built without the stack protector"
+  ! readelf -SW "$program" | grep -qE '\.(symtab|comment) ' || fail "usr/bin/$name is not stripped"
+  [ -f "$page" ] || fail "the package holds no manual page usr/share/man/man1/$name.1.gz"
+  gzip -9nc "$root/docs/$name.1" | cmp -s - "$page" ||
+    fail "usr/share/man/man1/$name.1.gz is not docs/$name.1 compressed with gzip -9n"
+}
+
+# Makes the package of BUILD_DIR and checks it; ARCH is the Debian architecture it is for.
+package_and_check() {
+  local build=$1 arch=$2 out=$work/package-$2 deb info tree doc version name
+  (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out") \
     >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; fail "cpack -G DEB failed"; }
-  debs=("$work"/package/*.deb)
-  [ -f "${debs[0]}" ] || fail "cpack made no .deb"
-  deb=${debs[0]}
+  deb=$(find "$out" -maxdepth 1 -name "quorlist_*_$arch.deb")
+  [ -f "$deb" ] || fail "cpack made no quorlist_*_$arch.deb"
   info=$(dpkg-deb -I "$deb")
+  version=$(dpkg-deb -f "$deb" Version)
   grep -q '^ Package: quorlist$' <<<"$info" || fail "dpkg-deb -I names no package quorlist"
   grep -q '^ Section: utils$' <<<"$info" || fail "the package is not in section utils"
-  grep -q '^ Maintainer: quorlist developers$' <<<"$info" || fail "wrong maintainer field"
+  grep -qE '^ Maintainer: [^<]+ <[^@>]+@[^>]+>$' <<<"$info" || fail "no maintainer address"
   grep -q '^ Depends: .*libc6' <<<"$info" || fail "the package does not depend on libc6"
-  dpkg-deb -x "$deb" "$work/unpacked"
-  [ -x "$work/unpacked/usr/bin/quorlist" ] || fail "the package holds no executable usr/bin/quorlist"
-  page=$work/unpacked/usr/share/man/man1/quorlist.1.gz
-  [ -f "$page" ] || fail "the package holds no usr/share/man/man1/quorlist.1.gz"
-  gzip -t "$page" || fail "the packaged manual page is not a good gzip file"
-  gzip -dc "$page" | cmp -s - "$root/docs/quorlist.1" || fail "the packaged manual page differs"
-  check "cpack -G DEB: $(basename "$deb") with usr/bin/quorlist and the gzip'd manual page"
-else
-  printf '  skipped: no cpack or dpkg-deb for the package check\n'
-fi
+  [ "$(dpkg-deb -f "$deb" Description | wc -l)" -gt 2 ] || fail "no extended description"
 
-# --- the manual page -------------------------------------------------------------------------
-if command -v groff >/dev/null; then
-  warnings=$(groff -man -Tutf8 -ww -z "$root/docs/quorlist.1" 2>&1)
-  [ -z "$warnings" ] || fail "groff warns about docs/quorlist.1: $warnings"
-  check "groff -man -ww formats docs/quorlist.1 without a warning"
-fi
-if command -v man >/dev/null; then
-  shown=$(MANWIDTH=80 MAN_KEEP_FORMATTING= man -l "$prefix/share/man/man1/quorlist.1" 2>&1)
-  grep -q 'quorlist' <<<"$shown" || fail "man -l shows nothing of the installed page"
-  check "man -l shows the installed manual page"
-fi
+  tree=$work/unpacked-$arch
+  dpkg-deb -x "$deb" "$tree"
+  [ -x "$tree/usr/bin/quorlist" ] || fail "the package holds no usr/bin/quorlist"
+  for program in "$tree"/usr/bin/*; do
+    name=$(basename "$program")
+    check_program "$tree" "$name"
+  done
+
+  doc=$tree/usr/share/doc/quorlist
+  cmp -s "$root/packaging/copyright" "$doc/copyright" || fail "the copyright file differs"
+  gzip -9nc "$root/packaging/changelog" | cmp -s - "$doc/changelog.gz" ||
+    fail "changelog.gz is not packaging/changelog compressed with gzip -9n"
+  head -n 1 "$root/packaging/changelog" | grep -qF "quorlist ($version) " ||
+    fail "the newest entry of packaging/changelog is not for version $version"
+  cmp -s "$root/README.md" "$doc/README.md" || fail "the packaged README differs"
+  for file in CALL1.CFG CALLERS.LOG HEADER.TXT; do
+    cmp -s "$root/examples/$file" "$doc/examples/$file" || fail "examples/$file differs"
+  done
+  check "$(basename "$deb"): $(cd "$tree/usr/bin" && echo *) hardened and stripped, manual" \
+    "pages, copyright, changelog.gz, README and the example node"
+
+  # lintian complains about being run as root; that is no finding about the package.
+  if ! lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1; then
+    cat "$work/lintian.log" >&2
+    fail "lintian finds errors or warnings in $(basename "$deb")"
+  fi
+  check "lintian passes $(basename "$deb") with no error and no warning"
+}
+
+package_and_check "$build" "$(dpkg --print-architecture)"
+
+# --- the manual pages ------------------------------------------------------------------------
+for page in "$root"/docs/*.1; do
+  name=docs/$(basename "$page")
+  warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
+  [ -z "$warnings" ] || fail "groff warns about $name: $warnings"
+  warnings=$(mandoc -T lint "$page" 2>&1) || fail "mandoc -T lint fails on $name: $warnings"
+  [ -z "$warnings" ] || fail "mandoc -T lint warns about $name: $warnings"
+  shown=$(MANWIDTH=80 MAN_KEEP_FORMATTING='' man -l "$page" 2>&1)
+  grep -q "$(basename "$page" .1)" <<<"$shown" || fail "man -l shows nothing of $name"
+  check "$name formats without a warning from groff -ww or mandoc -T lint"
+done
