@@ -121,18 +121,25 @@ tail -c 5 "$bulletin" | cmp -s - <(printf '{PB\r\n') || fail "$bulletin does not
 check "installed quorlist 1 on the example node: status 0, no output, $(basename "$bulletin") whole"
 
 # --- the Debian package ----------------------------------------------------------------------
-# Checks one program of an unpacked package: hardened (PIE, full RELRO, stack protector),
+# Checks one program of an unpacked package: hardened (PIE, full RELRO, stack protector; the
+# fortified calls are checked on the compile commands, as a program may have none to make),
 # stripped, and with its manual page, compressed as Debian expects and the same as docs/.
 check_program() {
   local tree=$1 name=$2 program=$1/usr/bin/$2 page=$1/usr/share/man/man1/$2.1.gz
   [ -x "$program" ] || fail "the package holds no executable usr/bin/$name"
-  readelf -h "$program" | grep -q 'Type: *DYN' || fail "usr/bin/$name is not position-independent"
-  readelf -d "$program" | grep -q 'FLAGS_1.*PIE' || fail "usr/bin/$name is not a PIE executable"
-  readelf -d "$program" | grep -q 'BIND_NOW' || fail "usr/bin/$name does not bind immediately"
-  readelf -lW "$program" | grep -q 'GNU_RELRO' || fail "usr/bin/$name has no RELRO segment"
-  readelf --dyn-syms -W "$program" | grep -q '__stack_chk_fail' ||
-    fail "usr/bin/$name is built without the stack protector"
-  ! readelf -SW "$program" | grep -qE '\.(symtab|comment) ' || fail "usr/bin/$name is not stripped"
+  # Each listing is taken whole first: grep -q on a pipe would end readelf early (SIGPIPE).
+  local header dynamic segments symbols sections
+  header=$(readelf -h "$program")
+  dynamic=$(readelf -d "$program")
+  segments=$(readelf -lW "$program")
+  symbols=$(readelf --dyn-syms -W "$program")
+  sections=$(readelf -SW "$program")
+  grep -q 'Type: *DYN' <<<"$header" || fail "usr/bin/$name is not position-independent"
+  grep -q 'FLAGS_1.*PIE' <<<"$dynamic" || fail "usr/bin/$name is not a PIE executable"
+  grep -q 'BIND_NOW' <<<"$dynamic" || fail "usr/bin/$name does not bind immediately"
+  grep -q 'GNU_RELRO' <<<"$segments" || fail "usr/bin/$name has no RELRO segment"
+  grep -q '__stack_chk_fail' <<<"$symbols" || fail "usr/bin/$name has no stack protector"
+  ! grep -qE '\.(symtab|comment) ' <<<"$sections" || fail "usr/bin/$name is not stripped"
   [ -f "$page" ] || fail "the package holds no manual page usr/share/man/man1/$name.1.gz"
   gzip -9nc "$root/docs/$name.1" | cmp -s - "$page" ||
     fail "usr/share/man/man1/$name.1.gz is not docs/$name.1 compressed with gzip -9n"
@@ -153,6 +160,10 @@ package_and_check() {
   grep -q '^ Depends: .*libc6' <<<"$info" || fail "the package does not depend on libc6"
   [ "$(dpkg-deb -f "$deb" Description | wc -l)" -gt 2 ] || fail "no extended description"
 
+  # Every source of the package's build is compiled with the checked C library calls.
+  ! grep '"command"' "$build/compile_commands.json" | grep -v -- '-D_FORTIFY_SOURCE=2' ||
+    fail "sources above are compiled without -D_FORTIFY_SOURCE=2"
+
   tree=$work/unpacked-$arch
   dpkg-deb -x "$deb" "$tree"
   [ -x "$tree/usr/bin/quorlist" ] || fail "the package holds no usr/bin/quorlist"
@@ -165,7 +176,7 @@ package_and_check() {
   cmp -s "$root/packaging/copyright" "$doc/copyright" || fail "the copyright file differs"
   gzip -9nc "$root/packaging/changelog" | cmp -s - "$doc/changelog.gz" ||
     fail "changelog.gz is not packaging/changelog compressed with gzip -9n"
-  head -n 1 "$root/packaging/changelog" | grep -qF "quorlist ($version) " ||
+  [[ $(head -n 1 "$root/packaging/changelog") == "quorlist ($version) "* ]] ||
     fail "the newest entry of packaging/changelog is not for version $version"
   cmp -s "$root/README.md" "$doc/README.md" || fail "the packaged README differs"
   for file in CALL1.CFG CALLERS.LOG HEADER.TXT; do
