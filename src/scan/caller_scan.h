@@ -22,10 +22,13 @@ class ScanSink {
   virtual void writeEntryLine(const text& entryLine) = 0;
 };
 
-// Walks `log` from record `recordCount` down to record 1, listing calls until `maxEntries` is
-// met (a limit with a fraction, or below 0, is never met) or the records run out. Raises the
-// run errors of the record fetches and whatever the sink raises; the lines handed to the sink
-// before a failure stay handed.
+// Walks `log` from record `recordCount` down to record 1 (a count below 1 fetches nothing),
+// listing calls until `maxEntries` is met (a limit with a fraction, or below 0, is never met)
+// or the records run out. Each record is fetched from the file as it is at that moment, so a
+// record the board finishes meanwhile reads whole; records appended past `recordCount` are not
+// visited, and the log is only read. Raises the run error of a failed fetch (the failure
+// table's number at READ_CALLER_RECORD) and whatever the sink raises, as they are; the calls
+// made on the sink before a failure stay made, and nothing follows them.
 void scanCallerLog(CallerLog& log, std::int64_t recordCount, float maxEntries, ScanSink& sink);
 
 }  // namespace quorlist
