@@ -1,0 +1,140 @@
+// The manual page's error guide and the ErrorNumber enumeration describe the same errors: the
+// same numbers in the same order, and each number's entry in the guide says what its
+// enumerator's name says.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/run_error.h"
+#include "testing/file_bytes.h"
+
+namespace quorlist {
+namespace {
+
+// One entry of the guide: the numbers of its tag line and the text below it, in lower case,
+// with the formatting macros, font changes and quotes taken out and spaces made single.
+struct GuideEntry {
+  std::vector<int> numbers;
+  std::string text;
+};
+
+// The words of a roff line as a reader sees them: a request name such as ".B" dropped, "\-"
+// as "-", "\ " as a space, font escapes ("\fB", "\fP") and double quotes removed.
+std::string plainWords(const std::string& line) {
+  std::string in = line;
+  if (!in.empty() && in[0] == '.') {
+    std::size_t space = in.find(' ');
+    in = space == std::string::npos ? "" : in.substr(space + 1);
+  }
+  std::string out;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in[i] == '\\' && i + 1 < in.size()) {
+      char next = in[++i];
+      if (next == 'f')
+        ++i;
+      else if (next == '-' || next == ' ')
+        out += next;
+      continue;
+    }
+    if (in[i] != '"') out += static_cast<char>(std::tolower(static_cast<unsigned char>(in[i])));
+  }
+  return out;
+}
+
+std::vector<int> numbersIn(const std::string& words) {
+  std::vector<int> numbers;
+  std::string digits;
+  for (char c : words + " ") {
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      digits += c;
+    } else if (!digits.empty()) {
+      numbers.push_back(std::stoi(digits));
+      digits.clear();
+    }
+  }
+  return numbers;
+}
+
+// The entries of the "Error numbers" section: each ".TP", its tag line, the text up to the next.
+std::vector<GuideEntry> readErrorGuide() {
+  std::istringstream page(testing::readFileBytes(QUORLIST_MANUAL_PAGE));
+  std::vector<GuideEntry> entries;
+  bool inGuide = false;
+  bool tagNext = false;
+  for (std::string line; std::getline(page, line);) {
+    if (line.rfind(".SH", 0) == 0 || line.rfind(".SS", 0) == 0) {
+      inGuide = line == ".SS Error numbers";
+      continue;
+    }
+    if (!inGuide) continue;
+    if (line == ".TP") {
+      entries.emplace_back();
+      tagNext = true;
+    } else if (tagNext) {
+      entries.back().numbers = numbersIn(plainWords(line));
+      tagNext = false;
+    } else if (!entries.empty()) {
+      entries.back().text += " " + plainWords(line);
+    }
+  }
+  for (GuideEntry& entry : entries) {
+    std::string& text = entry.text;
+    text.erase(
+        std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+        text.end());
+  }
+  return entries;
+}
+
+TEST(ErrorNumbers, TheManualPageListsEveryNumberOnceInTheOrderOfTheEnumeration) {
+  std::vector<GuideEntry> guide = readErrorGuide();
+  ASSERT_FALSE(guide.empty()) << "no \"Error numbers\" section in " << QUORLIST_MANUAL_PAGE;
+  std::vector<int> documented;
+  for (const GuideEntry& entry : guide) {
+    EXPECT_EQ(entry.numbers.size(), 1U) << "one number per entry, found" << entry.text;
+    documented.insert(documented.end(), entry.numbers.begin(), entry.numbers.end());
+  }
+  std::vector<int> defined(std::begin(ALL_ERROR_NUMBERS), std::end(ALL_ERROR_NUMBERS));
+  EXPECT_EQ(documented, defined);
+}
+
+TEST(ErrorNumbers, EachEntryOfTheManualPageSaysWhatItsEnumeratorMeans) {
+  // What the guide's entry for each number has to say, in the words of the enumerator's name.
+  const std::map<ErrorNumber, std::string> meaning = {
+      {ARGUMENT_OUT_OF_RANGE, "argument out of range"},
+      {NUMBER_OUT_OF_RANGE, "number out of range"},
+      {STORAGE_EXHAUSTED, "storage for texts or file buffers exhausted"},
+      {TEXT_TOO_LONG, "text longer than 32,750 bytes"},
+      {FILE_NOT_FOUND, "does not exist"},
+      {DEVICE_FAULT, "failure of the device"},
+      {DISK_FULL, "disk is full"},
+      {READ_PAST_END, "read past the end"},
+      {RECORD_BELOW_ONE, "record number below 1"},
+      {BAD_FILE_NAME, "bad file name"},
+      {TOO_MANY_FILES, "too many files open"},
+      {DEVICE_UNAVAILABLE, "does not exist or is not available"},
+      {SHARING_VIOLATION, "sharing or lock violation"},
+      {DRIVE_NOT_READY, "drive is not ready"},
+      {MEDIA_ERROR, "media error"},
+      {ACCESS_REFUSED, "access refused"},
+      {PATH_NOT_FOUND, "path not found"},
+  };
+  std::map<int, std::string> textOf;
+  for (const GuideEntry& entry : readErrorGuide())
+    for (int number : entry.numbers)
+      textOf[number] = entry.text;
+  for (ErrorNumber number : ALL_ERROR_NUMBERS) {
+    ASSERT_TRUE(meaning.count(number)) << "say here what error " << number << " means";
+    EXPECT_NE(textOf[number].find(meaning.at(number)), std::string::npos)
+        << "error " << number << " should say \"" << meaning.at(number) << "\"; the page says"
+        << textOf[number];
+  }
+}
+
+}  // namespace
+}  // namespace quorlist
