@@ -19,6 +19,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/item_rules.h"
 #include "testing/memory_file_system.h"
+#include "testing/run_error_of.h"
 
 namespace quorlist::fuzz {
 namespace {
@@ -32,16 +33,17 @@ struct Conversion {
 };
 
 Conversion convert(const std::string& item) {
-  try {
-    return Conversion{convertNumberItem(item, WHERE)};
-  } catch (const RunError& error) {
-    requireThat(error.errorNumber == 6, "a number item raises nothing but run error 6", [&] {
-      return "item \"" + showBytes(item) + "\" raised " + std::to_string(error.errorNumber);
+  Conversion conversion;
+  std::optional<RunError> error =
+      testing::runErrorOf([&] { conversion.value = convertNumberItem(item, WHERE); });
+  if (error) {
+    requireThat(error->errorNumber == 6, "a number item raises nothing but run error 6", [&] {
+      return "item \"" + showBytes(item) + "\" raised " + std::to_string(error->errorNumber);
     });
-    requireThat(error.positionNumber == static_cast<int>(WHERE),
+    requireThat(error->positionNumber == static_cast<int>(WHERE),
                 "run error 6 carries the position of the read", [&] { return showBytes(item); });
-    return Conversion{};
   }
+  return conversion;
 }
 
 bool isDecimalDigit(char c) {
@@ -163,7 +165,7 @@ void readItems(const std::string& file, unsigned char order) {
     ExpectedItem expected = number ? rules.numberItem(at) : rules.textItem(at);
     Conversion conversion;
     if (number && expected.errorNumber == 0) conversion = convert(expected.bytes);
-    try {
+    std::optional<RunError> error = testing::runErrorOf([&] {
       if (number) {
         float value = reader.readNumberItem(WHERE);
         requireThat(conversion.value && *conversion.value == value,
@@ -180,8 +182,9 @@ void readItems(const std::string& file, unsigned char order) {
                              "\", expected \"" + showBytes(expected.bytes) + "\"";
                     });
       }
-    } catch (const RunError& error) {
-      checkRunError(error, expected, conversion, at);
+    });
+    if (error) {
+      checkRunError(*error, expected, conversion, at);
       break;
     }
     requireThat(expected.errorNumber == 0 && (!number || conversion.value),

@@ -7,11 +7,13 @@
 // row 24, column 1; setCursor out of range is run error 5 and changes nothing.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/run_error.h"
 #include "fuzz/fuzz_check.h"
 #include "output/screen.h"
+#include "testing/run_error_of.h"
 #include "testing/silent_backend.h"
 
 namespace quorlist::fuzz {
@@ -228,16 +230,15 @@ bool applyStep(Screen& screen, const Step& step, const Describe& shown) {
       screen.endLine();
       return true;
     case Operation::SET_CURSOR:
-    case Operation::SET_CURSOR_ON_SCREEN:
-      try {
-        screen.setCursor(step.row, step.column);
-      } catch (const RunError& error) {
-        requireThat(error.errorNumber == 5 &&
-                        error.positionNumber == static_cast<int>(Position::SET_CURSOR),
-                    "setCursor refuses with run error 5 at its position", shown);
-        return false;
-      }
-      return true;
+    case Operation::SET_CURSOR_ON_SCREEN: {
+      std::optional<RunError> error =
+          testing::runErrorOf([&] { screen.setCursor(step.row, step.column); });
+      if (!error) return true;
+      requireThat(error->errorNumber == 5 &&
+                      error->positionNumber == static_cast<int>(Position::SET_CURSOR),
+                  "setCursor refuses with run error 5 at its position", shown);
+      return false;
+    }
     case Operation::CLEAR:
       screen.clearScreen();
       return true;

@@ -9,6 +9,7 @@
 
 #include "support/e2e_node.h"
 #include "support/tmux_session.h"
+#include "testing/screen_rows.h"
 
 namespace quorlist::e2e {
 namespace {
@@ -38,10 +39,6 @@ std::vector<Call> oldestFirst(std::vector<Call> calls) {
   return {calls.rbegin(), calls.rend()};
 }
 
-std::string rightTrimmed(std::string row) {
-  return row.erase(row.find_last_not_of(' ') + 1);
-}
-
 TEST(HostileText, CallersTextOnlyShowsAndReachesTheBulletinUnchanged) {
   ScratchDirectory node;
   node.writeFile("CALL1.CFG",
@@ -63,7 +60,8 @@ TEST(HostileText, CallersTextOnlyShowsAndReachesTheBulletinUnchanged) {
   for (std::size_t i = 0; i < HOSTILE_CALLS.size(); ++i) {
     lines.push_back(expectedEntryLine(HOSTILE_CALLS[i]));
     int row = 5 + static_cast<int>(i);
-    EXPECT_EQ(run.row(row), rightTrimmed(glyphsOf(lines.back()))) << "row " << row;
+    EXPECT_EQ(run.row(row), testing::withoutTrailingSpaces(glyphsOf(lines.back())))
+        << "row " << row;
   }
   EXPECT_EQ(run.cursorRow, 5 + static_cast<int>(HOSTILE_CALLS.size()));
   EXPECT_EQ(run.cursorColumn, 1);

@@ -8,6 +8,7 @@
 
 #include "support/e2e_node.h"
 #include "support/tmux_session.h"
+#include "testing/screen_rows.h"
 
 namespace quorlist::e2e {
 namespace {
@@ -141,8 +142,7 @@ TEST(WholeRun, NarrowTerminalWritesTheSameBulletin) {
     ASSERT_FALSE(parts.entryLines.empty());
     if (widths[i] == 60) {
       EXPECT_EQ(run.row(1), BANNER);
-      std::string firstRow = parts.entryLines.front().substr(0, 40);
-      EXPECT_EQ(run.row(5), firstRow.erase(firstRow.find_last_not_of(' ') + 1));
+      EXPECT_EQ(run.row(5), testing::withoutTrailingSpaces(parts.entryLines.front().substr(0, 40)));
       for (const std::string& row : run.rows)
         EXPECT_LE(row.size(), 40u) << row;
     }

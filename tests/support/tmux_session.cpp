@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "testing/file_bytes.h"
+#include "testing/screen_rows.h"
 
 extern char** environ;
 
@@ -121,10 +122,6 @@ std::vector<std::string> splitLines(const std::string& text) {
   for (std::string line; std::getline(stream, line);)
     lines.push_back(line);
   return lines;
-}
-
-std::string rightTrimmed(std::string s) {
-  return s.erase(s.find_last_not_of(' ') + 1);
 }
 
 }  // namespace
@@ -253,7 +250,7 @@ TerminalRun TmuxSession::run(const ProgramCommand& command) {
   result.bell = facts[2] == "1";
   result.title = facts[3];
   for (const std::string& line : splitLines(tmux({"capture-pane", "-p", "-t", name}))) {
-    result.rows.push_back(rightTrimmed(line));
+    result.rows.push_back(testing::withoutTrailingSpaces(line));
   }
   result.rawRows = splitLines(tmux({"capture-pane", "-p", "-e", "-t", name}));
   result.standardOutput = testing::readFileBytes(outFile);
