@@ -5,10 +5,13 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <string>
@@ -27,28 +30,75 @@ class SilentBackend : public ScreenBackend {
   void finish() override {}
 };
 
+// Set by the SIGWINCH handler, taken by the terminal's next size query; nothing else happens in
+// the handler.
+volatile std::sig_atomic_t terminalResized = 0;
+
+extern "C" void noteTerminalResized(int) {
+  terminalResized = 1;
+}
+
+void watchTerminalSize() {
+  struct sigaction action {};
+  action.sa_handler = noteTerminalResized;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGWINCH, &action, nullptr);
+}
+
+// The terminal on a descriptor opened for non-blocking writes, so that a stopped terminal
+// (Ctrl-S) takes nothing instead of holding the run.
 class PosixTerminal : public TerminalDevice {
  public:
-  explicit PosixTerminal(int fd) : fd_(fd) {}
+  explicit PosixTerminal(int fd) : fd_(fd) { watchTerminalSize(); }
   ~PosixTerminal() override { ::close(fd_); }
   PosixTerminal(const PosixTerminal&) = delete;
   PosixTerminal& operator=(const PosixTerminal&) = delete;
 
-  // Takes every byte it can; an interrupted write is repeated, any other failure ends the
-  // attempt, as the terminal must never fail the run.
-  void send(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      ssize_t taken = ::write(fd_, bytes.data(), bytes.size());
-      if (taken < 0 && errno == EINTR) continue;
-      if (taken <= 0) return;
-      bytes.remove_prefix(static_cast<std::size_t>(taken));
+  // Takes what the terminal accepts now; an interrupted write is repeated. A terminal that
+  // refuses for any reason but a full buffer (EIO after a hang-up, above all) is lost.
+  std::size_t send(std::string_view bytes) override {
+    std::size_t sent = 0;
+    while (!lost_ && sent < bytes.size()) {
+      ssize_t taken = ::write(fd_, bytes.data() + sent, bytes.size() - sent);
+      if (taken > 0) {
+        sent += static_cast<std::size_t>(taken);
+      } else if (taken < 0 && errno == EINTR) {
+        continue;
+      } else {
+        lost_ = taken < 0 && errno != EAGAIN && errno != EWOULDBLOCK;
+        break;
+      }
     }
+    return sent;
   }
 
+  bool waitForRoom(Clock::time_point deadline) override {
+    while (!lost_) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) return false;
+      pollfd terminal{fd_, POLLOUT, 0};
+      int ready = ::poll(&terminal, 1, static_cast<int>(left.count()));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready < 0 || (terminal.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) lost_ = true;
+      if (ready > 0 && (terminal.revents & POLLOUT) != 0) return true;
+      if (ready == 0) return false;
+    }
+    return false;
+  }
+
+  bool lost() const override { return lost_; }
+
+  // Asked of the terminal once, and again only after it was resized.
   TerminalSize size() override {
-    winsize window{};
-    if (::ioctl(fd_, TIOCGWINSZ, &window) != 0) return TerminalSize{0, 0};
-    return TerminalSize{window.ws_row, window.ws_col};
+    if (terminalResized != 0 || !sizeKnown_) {
+      terminalResized = 0;
+      sizeKnown_ = true;
+      winsize window{};
+      size_ = ::ioctl(fd_, TIOCGWINSZ, &window) == 0 ? TerminalSize{window.ws_row, window.ws_col}
+                                                     : TerminalSize{0, 0};
+    }
+    return size_;
   }
 
   Clock::time_point now() override { return Clock::now(); }
@@ -56,12 +106,15 @@ class PosixTerminal : public TerminalDevice {
 
  private:
   int fd_;
+  bool lost_ = false;
+  bool sizeKnown_ = false;
+  TerminalSize size_{0, 0};
 };
 
 int openTerminal() {
   int fd;
   do {
-    fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -82,13 +135,17 @@ bool terminalTakesUtf8() {
 
 }  // namespace
 
+std::unique_ptr<TerminalDevice> terminalOn(int fd) {
+  return std::make_unique<PosixTerminal>(fd);
+}
+
 Console openConsole() {
   int fd = openTerminal();
   if (fd < 0) return Console{std::make_unique<SilentBackend>(), WIDE_SCREEN_COLUMNS};
   // A run started in the background of a terminal that stops background writers must not be
   // stopped halfway through its bulletin: its screen output is let through instead.
   std::signal(SIGTTOU, SIG_IGN);
-  auto device = std::make_unique<PosixTerminal>(fd);
+  auto device = terminalOn(fd);
   TerminalSize size = device->size();
   int columns = size.columns > 0 && size.columns < WIDE_SCREEN_COLUMNS ? NARROW_SCREEN_COLUMNS
                                                                        : WIDE_SCREEN_COLUMNS;

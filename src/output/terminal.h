@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "output/screen.h"
+#include "output/terminal_backend.h"
 
 namespace quorlist {
 
@@ -15,5 +16,10 @@ struct Console {
 
 // Opens the controlling terminal once, at the start of the run.
 Console openConsole();
+
+// The terminal device on `fd`, a terminal opened for non-blocking writes; it closes `fd` when
+// it goes. Watches for SIGWINCH from then on, so that the size is asked of the terminal only
+// at the first query and after a resize.
+std::unique_ptr<TerminalDevice> terminalOn(int fd);
 
 }  // namespace quorlist

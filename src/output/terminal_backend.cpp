@@ -37,30 +37,69 @@ TerminalBackend::TerminalBackend(std::unique_ptr<TerminalDevice> device, GlyphSe
     : device_(std::move(device)), glyphs_(glyphs) {}
 
 void TerminalBackend::showScreen(const Screen& screen) {
-  TerminalSize size = device_->size();
-  if (size.rows <= 0 || size.columns <= 0) size = TerminalSize{SCREEN_ROWS, WIDE_SCREEN_COLUMNS};
-  std::string out;
-  if (!drawn_ || size != drawnSize_ || screen.columns() != drawnColumns_) {
-    startOver(out, size, screen.columns());
-  }
-  int visibleRows = std::min(SCREEN_ROWS, size.rows);
-  int visibleColumns = std::min(screen.columns(), size.columns);
-  for (int row = 1; row <= visibleRows; ++row)
-    sendChangedRow(out, screen, row, visibleColumns);
-  moveCursor(out, Place{std::min(screen.cursorRow(), visibleRows),
-                        std::min(screen.cursorColumn(), visibleColumns)});
-  if (!out.empty()) device_->send(out);
+  model_ = &screen;
+  changed_ = true;
+  if (device_->lost()) return;
+  Clock::time_point now = device_->now();
+  if (drawn_ && now < nextFrame_) return;
+  nextFrame_ = now + FRAME_INTERVAL;
+  sendFrame();
 }
 
 void TerminalBackend::ringBell() {
-  if (toneStarted_ && device_->now() < toneEnd_) device_->sleepUntil(toneEnd_);
-  device_->send(BELL);
-  toneEnd_ = device_->now() + BELL_TONE_LENGTH;
+  if (device_->lost()) return;
+  Clock::time_point now = device_->now();
+  if (toneStarted_ && now < toneEnd_) return;
+  // The bell goes out behind everything the model showed before it, in the same write.
+  sendWaiting();
+  if (waiting_.empty() && changed_ && model_ != nullptr) drawDifference(*model_);
+  waiting_ += BELL;
+  sendWaiting();
+  toneEnd_ = now + BELL_TONE_LENGTH;
   toneStarted_ = true;
 }
 
 void TerminalBackend::finish() {
+  if (device_->lost()) return;
+  Clock::time_point giveUp = device_->now() + FINAL_FRAME_WAIT;
+  while (!sendFrame() && !device_->lost() && device_->now() < giveUp &&
+         device_->waitForRoom(giveUp)) {
+  }
   if (toneStarted_ && device_->now() < toneEnd_) device_->sleepUntil(toneEnd_);
+}
+
+// Sends what an earlier frame left, then the difference between the model and the terminal;
+// true when the terminal has taken all of it.
+bool TerminalBackend::sendFrame() {
+  if (!sendWaiting()) return false;
+  if (changed_ && model_ != nullptr) drawDifference(*model_);
+  return sendWaiting();
+}
+
+bool TerminalBackend::sendWaiting() {
+  if (waiting_.empty()) return true;
+  std::string_view rest = std::string_view(waiting_).substr(waitingFrom_);
+  waitingFrom_ += std::min(device_->send(rest), rest.size());
+  if (waitingFrom_ < waiting_.size()) return false;
+  waiting_.clear();
+  waitingFrom_ = 0;
+  return true;
+}
+
+// Appends to `waiting_` what brings the terminal from `shown_` to the model.
+void TerminalBackend::drawDifference(const Screen& screen) {
+  changed_ = false;
+  TerminalSize size = device_->size();
+  if (size.rows <= 0 || size.columns <= 0) size = TerminalSize{SCREEN_ROWS, WIDE_SCREEN_COLUMNS};
+  if (!drawn_ || size != drawnSize_ || screen.columns() != drawnColumns_) {
+    startOver(size, screen.columns());
+  }
+  int visibleRows = std::min(SCREEN_ROWS, size.rows);
+  int visibleColumns = std::min(screen.columns(), size.columns);
+  for (int row = 1; row <= visibleRows; ++row)
+    sendChangedRow(screen, row, visibleColumns);
+  moveCursor(Place{std::min(screen.cursorRow(), visibleRows),
+                   std::min(screen.cursorColumn(), visibleColumns)});
 }
 
 std::string_view TerminalBackend::glyph(unsigned char code) const {
@@ -76,8 +115,8 @@ bool TerminalBackend::looksSame(unsigned char a, unsigned char b) const {
 
 // The terminal's content is unknown (the first drawing) or no longer fits the copy (the terminal
 // was resized): clear it and count every cell of the copy as blank.
-void TerminalBackend::startOver(std::string& out, TerminalSize size, int columns) {
-  out += CLEAR_TERMINAL;
+void TerminalBackend::startOver(TerminalSize size, int columns) {
+  waiting_ += CLEAR_TERMINAL;
   shown_.assign(SCREEN_ROWS, std::string(WIDE_SCREEN_COLUMNS, ' '));
   drawn_ = true;
   drawnSize_ = size;
@@ -86,14 +125,13 @@ void TerminalBackend::startOver(std::string& out, TerminalSize size, int columns
   cursorKnown_ = true;
 }
 
-void TerminalBackend::sendChangedRow(std::string& out, const Screen& screen, int row,
-                                     int visibleColumns) {
+void TerminalBackend::sendChangedRow(const Screen& screen, int row, int visibleColumns) {
   std::string& shownRow = shown_[index(row)];
   for (int column = 1; column <= visibleColumns; ++column) {
     unsigned char code = screen.cell(row, column);
     if (looksSame(code, static_cast<unsigned char>(shownRow[index(column)]))) continue;
-    if (!bridgeTo(out, screen, Place{row, column})) moveCursor(out, Place{row, column});
-    out += glyph(code);
+    if (!bridgeTo(screen, Place{row, column})) moveCursor(Place{row, column});
+    waiting_ += glyph(code);
     shownRow[index(column)] = static_cast<char>(code);
     // After a character in its last column a terminal holds the cursor there, waiting to wrap;
     // only an explicit placement is safe then.
@@ -105,21 +143,21 @@ void TerminalBackend::sendChangedRow(std::string& out, const Screen& screen, int
 // When the cursor stands a little before `place` on the same row, writing the unchanged cells
 // between them again is shorter than placing the cursor: every cell before `place` on this row
 // already shows what the model holds.
-bool TerminalBackend::bridgeTo(std::string& out, const Screen& screen, Place place) {
+bool TerminalBackend::bridgeTo(const Screen& screen, Place place) {
   if (!cursorKnown_ || cursor_.row != place.row || cursor_.column >= place.column) return false;
   std::string bridge;
   for (int column = cursor_.column; column < place.column; ++column) {
     bridge += glyph(screen.cell(place.row, column));
   }
   if (bridge.size() >= placement(place).size()) return false;
-  out += bridge;
+  waiting_ += bridge;
   cursor_ = place;
   return true;
 }
 
-void TerminalBackend::moveCursor(std::string& out, Place place) {
+void TerminalBackend::moveCursor(Place place) {
   if (cursorKnown_ && cursor_ == place) return;
-  out += placement(place);
+  waiting_ += placement(place);
   cursor_ = place;
   cursorKnown_ = true;
 }

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "testing/virtual_terminal.h"
+#include "output/cp437.h"
 
 namespace quorlist {
 namespace {
@@ -18,23 +21,45 @@ using std::chrono::milliseconds;
 using testing::glyphOf;
 using testing::VirtualTerminal;
 
-// What the backend did to the terminal, kept outside the device that the backend owns.
+// What the backend did to the terminal, kept outside the device that the backend owns. The
+// terminal takes `room` more bytes and then stops (Ctrl-S) until `resumesAt`, if ever.
 struct TerminalRecord {
+  static constexpr std::size_t UNLIMITED = static_cast<std::size_t>(-1);
   std::string sent;
   int sends = 0;
+  int sizeQueries = 0;
   TerminalSize size{SCREEN_ROWS, WIDE_SCREEN_COLUMNS};
   Clock::time_point now{};
   std::vector<milliseconds> waits;
+  std::size_t room = UNLIMITED;
+  std::optional<Clock::time_point> resumesAt;
+  bool lost = false;
 };
 
 class RecordingTerminal : public TerminalDevice {
  public:
   explicit RecordingTerminal(TerminalRecord& record) : record_(record) {}
-  void send(std::string_view bytes) override {
-    record_.sent += bytes;
+  std::size_t send(std::string_view bytes) override {
+    EXPECT_FALSE(record_.lost) << "sent to a terminal that is gone";
     ++record_.sends;
+    std::size_t taken = std::min(bytes.size(), record_.room);
+    if (record_.room != TerminalRecord::UNLIMITED) record_.room -= taken;
+    record_.sent += bytes.substr(0, taken);
+    return taken;
   }
-  TerminalSize size() override { return record_.size; }
+  bool waitForRoom(Clock::time_point deadline) override {
+    Clock::time_point until = deadline;
+    if (record_.resumesAt && *record_.resumesAt < deadline) until = *record_.resumesAt;
+    sleepUntil(std::max(until, record_.now));
+    if (until == deadline) return false;
+    record_.room = TerminalRecord::UNLIMITED;
+    return true;
+  }
+  bool lost() const override { return record_.lost; }
+  TerminalSize size() override {
+    ++record_.sizeQueries;
+    return record_.size;
+  }
   Clock::time_point now() override { return record_.now; }
   void sleepUntil(Clock::time_point moment) override {
     record_.waits.push_back(std::chrono::duration_cast<milliseconds>(moment - record_.now));
@@ -66,6 +91,8 @@ struct Rig {
         std::make_unique<TerminalBackend>(std::make_unique<RecordingTerminal>(record), glyphs);
     screen = std::make_unique<Screen>(columns, *backend);
   }
+  // Lets a frame's time pass, so that the next screen operation is sent at once.
+  void nextFrame() { record.now += FRAME_INTERVAL; }
   GlyphSet glyphSet;
   TerminalRecord record;
   std::unique_ptr<TerminalBackend> backend;
@@ -93,6 +120,7 @@ TEST(TerminalBackend, SendsOnlyWhatChanged) {
       {[&] { screen.writeText("ABCDEF"); }, "ABCDEF\x1b[24;1H"},  // last cell: then placed
   };
   for (const Step& step : steps) {
+    rig.nextFrame();
     int sendsBefore = rig.record.sends;
     step.operation();
     EXPECT_EQ(takeSent(rig.record), step.sent);
@@ -108,7 +136,9 @@ TEST(TerminalBackend, ScrollRewritesOnlyTheCellsThatDiffer) {
   screen.writeText("same");
   screen.setCursor(24, 1);
   screen.writeText("same!");
+  rig.backend->finish();
   takeSent(rig.record);
+  rig.nextFrame();
   screen.endLine();
   // Row 22 takes row 23's "same", row 23 row 24's "same!" (only the "!" is new), row 24 becomes
   // blank.
@@ -119,24 +149,59 @@ TEST(TerminalBackend, AsciiTerminalGetsTheLikenessOfEachGlyph) {
   Rig rig(GlyphSet::ASCII);
   rig.screen->clearScreen();
   takeSent(rig.record);
+  rig.nextFrame();
   rig.screen->writeText(text::fromBytes("\x82t\x82 \x90\x1b\x10\x18\xb0\xc4\xb3\x01"));
   EXPECT_EQ(takeSent(rig.record), "ete E<>^#-|?");
 }
 
+// Whether the terminal shows every cell of the model that fits, blanks beyond, and the cursor
+// where the model's stands.
+::testing::AssertionResult showsTheModel(const VirtualTerminal& terminal, const Screen& screen,
+                                         TerminalSize shown, GlyphSet glyphs) {
+  int rows = std::min(SCREEN_ROWS, shown.rows);
+  int columns = std::min(screen.columns(), shown.columns);
+  for (int r = 1; r <= shown.rows; ++r) {
+    for (int col = 1; col <= shown.columns; ++col) {
+      std::string expected =
+          r <= rows && col <= columns ? glyphOf(screen.cell(r, col), glyphs) : std::string(" ");
+      if (terminal.cell(r, col) != expected) {
+        return ::testing::AssertionFailure()
+               << "at " << r << "," << col << ": \"" << terminal.cell(r, col) << "\" for \""
+               << expected << "\"";
+      }
+    }
+  }
+  if (terminal.row() != std::min(screen.cursorRow(), rows) ||
+      terminal.column() != std::min(screen.cursorColumn(), columns)) {
+    return ::testing::AssertionFailure()
+           << "cursor at " << terminal.row() << "," << terminal.column() << " for "
+           << screen.cursorRow() << "," << screen.cursorColumn();
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // Arbitrary texts, full of escape sequences and C1 codes that callers might have typed, go
 // through the model and the backend into a terminal that fails the test on any control byte the
-// backend did not mean to send; what the terminal then shows must be the model's glyphs.
+// backend did not mean to send; whenever a frame is due, and at the end, what the terminal shows
+// must be the model's glyphs. A terminal that stalls takes only part of what it is sent, at
+// random; the rest must follow in later frames, in order, so that the end is still exact.
 TEST(TerminalBackend, ShowsTheModelAndNothingButItsGlyphs) {
   struct Case {
     GlyphSet glyphs;
     int columns;
     TerminalSize size;
     TerminalSize shown;  // the terminal as the backend should take it
+    bool stalls;
   } cases[] = {
-      {GlyphSet::UTF8, 80, {25, 80}, {25, 80}}, {GlyphSet::ASCII, 80, {25, 80}, {25, 80}},
-      {GlyphSet::UTF8, 80, {24, 80}, {24, 80}}, {GlyphSet::UTF8, 80, {30, 100}, {30, 100}},
-      {GlyphSet::UTF8, 40, {25, 40}, {25, 40}}, {GlyphSet::ASCII, 40, {20, 30}, {20, 30}},
-      {GlyphSet::UTF8, 80, {0, 0}, {25, 80}},
+      {GlyphSet::UTF8, 80, {25, 80}, {25, 80}, false},
+      {GlyphSet::ASCII, 80, {25, 80}, {25, 80}, false},
+      {GlyphSet::UTF8, 80, {24, 80}, {24, 80}, false},
+      {GlyphSet::UTF8, 80, {30, 100}, {30, 100}, false},
+      {GlyphSet::UTF8, 40, {25, 40}, {25, 40}, false},
+      {GlyphSet::ASCII, 40, {20, 30}, {20, 30}, false},
+      {GlyphSet::UTF8, 80, {0, 0}, {25, 80}, false},
+      {GlyphSet::UTF8, 80, {25, 80}, {25, 80}, true},
+      {GlyphSet::ASCII, 40, {20, 30}, {20, 30}, true},
   };
   const std::string hostile[] = {"\x1b]0;owned\x07",
                                  "\x1b[2J",
@@ -147,7 +212,8 @@ TEST(TerminalBackend, ShowsTheModelAndNothingButItsGlyphs) {
                                  "\r\n\t\f\v"};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.size.rows) + "x" + std::to_string(c.size.columns) +
-                 (c.glyphs == GlyphSet::UTF8 ? " UTF-8" : " ASCII"));
+                 (c.glyphs == GlyphSet::UTF8 ? " UTF-8" : " ASCII") +
+                 (c.stalls ? " stalling" : ""));
     Rig rig(c.glyphs, c.columns, c.size);
     Screen& screen = *rig.screen;
     VirtualTerminal terminal(c.shown, c.glyphs, c.columns, failAtFault);
@@ -155,6 +221,9 @@ TEST(TerminalBackend, ShowsTheModelAndNothingButItsGlyphs) {
     auto pick = [&](int low, int high) { return std::uniform_int_distribution(low, high)(random); };
     int bells = 0;
     for (int step = 0; step < 400; ++step) {
+      bool frameDue = step == 0 || pick(0, 1) == 0;
+      rig.record.now += frameDue ? FRAME_INTERVAL : milliseconds(pick(0, 5));
+      if (c.stalls) rig.record.room = static_cast<std::size_t>(pick(0, 60));
       int choice = step == 0 ? 0 : pick(0, 9);
       if (choice == 0) {
         screen.clearScreen();
@@ -179,22 +248,18 @@ TEST(TerminalBackend, ShowsTheModelAndNothingButItsGlyphs) {
         screen.writeText(text::fromBytes(bytes));
       }
       terminal.feed(takeSent(rig.record));
-      ASSERT_FALSE(terminal.midSequence()) << "step " << step;
-      int rows = std::min(SCREEN_ROWS, c.shown.rows);
-      int columns = std::min(c.columns, c.shown.columns);
-      for (int r = 1; r <= c.shown.rows; ++r) {
-        for (int col = 1; col <= c.shown.columns; ++col) {
-          std::string expected = r <= rows && col <= columns
-                                     ? glyphOf(screen.cell(r, col), c.glyphs)
-                                     : std::string(" ");
-          ASSERT_EQ(terminal.cell(r, col), expected)
-              << "step " << step << " at " << r << "," << col;
-        }
+      if (frameDue && !c.stalls) {
+        ASSERT_FALSE(terminal.midSequence()) << "step " << step;
+        ASSERT_TRUE(showsTheModel(terminal, screen, c.shown, c.glyphs)) << "step " << step;
       }
-      ASSERT_EQ(terminal.row(), std::min(screen.cursorRow(), rows)) << "step " << step;
-      ASSERT_EQ(terminal.column(), std::min(screen.cursorColumn(), columns)) << "step " << step;
     }
-    EXPECT_EQ(terminal.bells(), bells);
+    rig.record.resumesAt = rig.record.now;
+    rig.backend->finish();
+    terminal.feed(takeSent(rig.record));
+    EXPECT_FALSE(terminal.midSequence());
+    EXPECT_TRUE(showsTheModel(terminal, screen, c.shown, c.glyphs));
+    EXPECT_GE(terminal.bells(), bells > 0 ? 1 : 0);
+    EXPECT_LE(terminal.bells(), bells);
   }
 }
 
@@ -204,32 +269,136 @@ TEST(TerminalBackend, ResizedTerminalIsClearedAndDrawnAgain) {
   screen.clearScreen();
   screen.setCursor(3, 3);
   screen.writeText("kept");
+  rig.backend->finish();
   takeSent(rig.record);
   rig.record.size = TerminalSize{30, 90};
+  rig.nextFrame();
   screen.endLine();
   EXPECT_EQ(takeSent(rig.record), "\x1b[H\x1b[2J\x1b[3;3Hkept\x1b[4;1H");
 }
 
-TEST(TerminalBackend, SecondBellWaitsForTheFirstAndFinishWaitsForTheLast) {
+// A burst of operations within one frame reaches the terminal as one write of the end result,
+// with one size query; the next write comes a frame later, and finish() sends the rest.
+TEST(TerminalBackend, SendsAFrameAtMostOncePerInterval) {
+  Rig rig;
+  Screen& screen = *rig.screen;
+  VirtualTerminal terminal({SCREEN_ROWS, WIDE_SCREEN_COLUMNS}, GlyphSet::UTF8, WIDE_SCREEN_COLUMNS,
+                             failAtFault);
+  screen.clearScreen();
+  for (int line = 0; line < 1000; ++line) {
+    screen.setCursor(5 + line % 21, 1);
+    screen.writeText(text::fromBytes("caller " + std::to_string(line)));
+    screen.endLine();
+    if (line == 499) rig.nextFrame();
+  }
+  EXPECT_EQ(rig.record.sends, 2);
+  EXPECT_EQ(rig.record.sizeQueries, 2);
+  rig.backend->finish();
+  EXPECT_EQ(rig.record.sends, 3);
+  terminal.feed(takeSent(rig.record));
+  EXPECT_TRUE(showsTheModel(terminal, screen, {SCREEN_ROWS, WIDE_SCREEN_COLUMNS}, GlyphSet::UTF8));
+  EXPECT_TRUE(rig.record.waits.empty());
+}
+
+// The terminal is brought up to date before the bell sounds, in the same write. A bell that
+// comes while a tone sounds joins it; finish() waits only for the tone in progress.
+TEST(TerminalBackend, BellsJoinTheToneThatSounds) {
   Rig rig;
   TerminalRecord& record = rig.record;
+  Screen& screen = *rig.screen;
+  screen.clearScreen();
+  screen.writeText("before");
+  takeSent(record);
+  screen.writeText("x\ay");
+  EXPECT_EQ(takeSent(record), "beforex\a");
+  struct Step {
+    milliseconds later;
+    int bells;
+    std::string sent;
+  } steps[] = {
+      {milliseconds(0), 24, ""},   {milliseconds(100), 1, ""},   {milliseconds(149), 3, ""},
+      {milliseconds(1), 1, "y\a"}, {milliseconds(300), 2, "\a"}, {milliseconds(10), 1, ""},
+  };
+  for (const Step& step : steps) {
+    record.now += step.later;
+    for (int bell = 0; bell < step.bells; ++bell)
+      rig.backend->ringBell();
+    EXPECT_EQ(takeSent(record), step.sent) << step.later.count() << " ms later";
+  }
+  EXPECT_TRUE(record.waits.empty());
   rig.backend->finish();
-  rig.backend->ringBell();
-  EXPECT_EQ(takeSent(record), "\a");
-  record.now += milliseconds(100);
-  rig.backend->ringBell();
-  EXPECT_EQ(takeSent(record), "\a");
-  record.now += milliseconds(50);
-  rig.backend->finish();
-  rig.backend->finish();
-  EXPECT_EQ(record.waits, (std::vector<milliseconds>{milliseconds(150), milliseconds(200)}));
+  EXPECT_EQ(record.waits, std::vector<milliseconds>{milliseconds(240)});
 
-  record.waits.clear();
-  record.now += milliseconds(1000);
-  rig.screen->writeText("\a\a");
+  // Eleven callers with names of 24 bells: the whole listing waits for at most one tone.
+  Rig names;
+  names.screen->clearScreen();
+  for (int caller = 0; caller < 11; ++caller) {
+    names.record.now += milliseconds(1);
+    names.screen->setCursor(5 + caller, 1);
+    names.screen->writeText(text::fromBytes(std::string(24, '\a') + " on at 21:04:33"));
+    names.screen->endLine();
+  }
+  names.backend->finish();
+  milliseconds waited{0};
+  for (milliseconds wait : names.record.waits)
+    waited += wait;
+  EXPECT_LE(waited, BELL_TONE_LENGTH);
+}
+
+// A terminal stopped with Ctrl-S takes nothing; the run is not held. What was not taken goes
+// first once the terminal takes bytes again, and the end is the model exactly; a terminal that
+// stays stopped is waited for at most FINAL_FRAME_WAIT at the end.
+TEST(TerminalBackend, StoppedTerminalNeverHoldsTheRun) {
+  struct Case {
+    std::size_t room;                     // bytes taken before the terminal stops
+    std::optional<milliseconds> resumes;  // after the last operation, if at all
+    bool showsTheEnd;
+  } cases[] = {
+      {0, std::nullopt, false},     {25, std::nullopt, false},      {25, milliseconds(400), true},
+      {0, milliseconds(999), true}, {0, milliseconds(1500), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.room) + " bytes taken");
+    Rig rig;
+    rig.record.room = c.room;
+    Screen& screen = *rig.screen;
+    screen.clearScreen();
+    for (int caller = 0; caller < 40; ++caller) {
+      rig.nextFrame();
+      screen.setCursor(std::min(5 + caller, SCREEN_ROWS), 1);
+      screen.writeText(text::fromBytes("caller \a" + std::to_string(caller)));
+      screen.endLine();
+    }
+    EXPECT_TRUE(rig.record.waits.empty()) << "the run waited for the terminal";
+    Clock::time_point end = rig.record.now;
+    if (c.resumes) rig.record.resumesAt = end + *c.resumes;
+    rig.backend->finish();
+    EXPECT_LE(rig.record.now - end, FINAL_FRAME_WAIT + BELL_TONE_LENGTH);
+    if (!c.showsTheEnd) continue;
+    VirtualTerminal terminal({SCREEN_ROWS, WIDE_SCREEN_COLUMNS}, GlyphSet::UTF8, WIDE_SCREEN_COLUMNS,
+                             failAtFault);
+    terminal.feed(takeSent(rig.record));
+    EXPECT_TRUE(
+        showsTheModel(terminal, screen, {SCREEN_ROWS, WIDE_SCREEN_COLUMNS}, GlyphSet::UTF8));
+  }
+}
+
+// A terminal that hung up is sent nothing more, and the run does not wait for it.
+TEST(TerminalBackend, LostTerminalGoesSilent) {
+  Rig rig;
+  Screen& screen = *rig.screen;
+  screen.clearScreen();
+  screen.writeText("\a");
+  rig.record.lost = true;
+  int sends = rig.record.sends;
+  for (int caller = 0; caller < 10; ++caller) {
+    rig.nextFrame();
+    screen.writeText("\acaller");
+    screen.endLine();
+  }
   rig.backend->finish();
-  EXPECT_EQ(record.waits, (std::vector<milliseconds>{BELL_TONE_LENGTH, BELL_TONE_LENGTH}));
-  EXPECT_EQ(takeSent(record), "\a\a\x1b[H\x1b[2J");  // the bells ring before the text is shown
+  EXPECT_EQ(rig.record.sends, sends);
+  EXPECT_TRUE(rig.record.waits.empty());
 }
 
 }  // namespace
