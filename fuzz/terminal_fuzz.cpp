@@ -5,9 +5,9 @@
 // ASCII in the fallback, and in UTF-8 one of the code page's glyph encodings, so no C0 or C1
 // control (0x9B included, and no UTF-8 encoded U+0080 to U+009F) ever reaches the terminal,
 // whatever bytes a caller typed. The parsed terminal is also held to the screen: after every
-// operation it shows the glyph of every visible cell with the cursor where the model's stands,
-// no glyph lands outside the model's area or where the terminal would wrap or scroll, and the
-// bells come once per bell byte, a tone's length apart.
+// frame and at the end it shows the glyph of every visible cell with the cursor where the
+// model's stands, no glyph lands outside the model's area or where the terminal would wrap or
+// scroll, and the bells ring a tone's length apart or more, a bell within a tone joining it.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -65,6 +65,9 @@ struct TerminalState {
   SizeChoice size;
   std::array<std::string, 256> glyphs;  // the glyph of each character code
   Clock::time_point now{};
+  // Whether the operation's last write was a frame of the model as the operation left it, not
+  // the frame a bell sends ahead of itself.
+  bool showsOperationsEnd = false;
 };
 
 std::array<std::string, 256> glyphTable(GlyphSet glyphs) {
@@ -77,7 +80,13 @@ std::array<std::string, 256> glyphTable(GlyphSet glyphs) {
 class ParsingDevice : public TerminalDevice {
  public:
   explicit ParsingDevice(TerminalState& state) : state_(state) {}
-  void send(std::string_view bytes) override { state_.parsed.feed(bytes, state_.now); }
+  std::size_t send(std::string_view bytes) override {
+    state_.parsed.feed(bytes, state_.now);
+    state_.showsOperationsEnd = !bytes.empty() && bytes.back() != '\a';
+    return bytes.size();
+  }
+  bool waitForRoom(Clock::time_point) override { return true; }
+  bool lost() const override { return false; }
   TerminalSize size() override { return state_.size.reported; }
   Clock::time_point now() override { return state_.now; }
   void sleepUntil(Clock::time_point moment) override {
@@ -126,11 +135,13 @@ void checkShown(const TerminalState& state, const Screen& screen, int number) {
 
 void checkBells(const TerminalState& state, int bellBytes) {
   const auto& times = state.parsed.bellTimes();
-  requireThat(static_cast<int>(times.size()) == bellBytes, "every bell byte rings once", [&] {
-    return std::to_string(times.size()) + " bells for " + std::to_string(bellBytes) + " bytes";
-  });
+  requireThat(static_cast<int>(times.size()) <= bellBytes && (times.empty() == (bellBytes == 0)),
+              "bells ring, joining a tone that sounds", [&] {
+                return std::to_string(times.size()) + " bells for " + std::to_string(bellBytes) +
+                       " bytes";
+              });
   for (std::size_t i = 1; i < times.size(); ++i)
-    requireThat(times[i] - times[i - 1] >= BELL_TONE_LENGTH, "a bell waits for the one before");
+    requireThat(times[i] - times[i - 1] >= BELL_TONE_LENGTH, "a new tone only after the last");
   if (!times.empty())
     requireThat(state.now >= times.back() + BELL_TONE_LENGTH,
                 "the run does not end while a tone sounds");
@@ -147,7 +158,9 @@ void runSteps(InputCursor& input) {
   TerminalBackend backend(std::make_unique<ParsingDevice>(state), glyphs);
   Screen screen(columns, backend);
   int bellBytes = 0;
+  bool shown = false;
   for (int number = 1; !input.empty(); ++number) {
+    state.showsOperationsEnd = false;
     switch (OPERATIONS[input.takeByte() % std::size(OPERATIONS)]) {
       case Operation::WRITE_TEXT: {
         std::string bytes = input.takeBytes(input.takeByte());
@@ -176,9 +189,11 @@ void runSteps(InputCursor& input) {
         state.now += std::chrono::milliseconds(10 * input.takeByte());
         continue;
     }
-    checkShown(state, screen, number);
+    shown = true;
+    if (state.showsOperationsEnd) checkShown(state, screen, number);
   }
   backend.finish();
+  if (shown) checkShown(state, screen, 0);
   checkBells(state, bellBytes);
 }
 

@@ -1,6 +1,10 @@
 #include "output/terminal_backend.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -11,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "output/cp437.h"
+#include "output/terminal.h"
+#include "testing/virtual_terminal.h"
 
 namespace quorlist {
 namespace {
@@ -283,7 +288,7 @@ TEST(TerminalBackend, SendsAFrameAtMostOncePerInterval) {
   Rig rig;
   Screen& screen = *rig.screen;
   VirtualTerminal terminal({SCREEN_ROWS, WIDE_SCREEN_COLUMNS}, GlyphSet::UTF8, WIDE_SCREEN_COLUMNS,
-                             failAtFault);
+                           failAtFault);
   screen.clearScreen();
   for (int line = 0; line < 1000; ++line) {
     screen.setCursor(5 + line % 21, 1);
@@ -375,8 +380,8 @@ TEST(TerminalBackend, StoppedTerminalNeverHoldsTheRun) {
     rig.backend->finish();
     EXPECT_LE(rig.record.now - end, FINAL_FRAME_WAIT + BELL_TONE_LENGTH);
     if (!c.showsTheEnd) continue;
-    VirtualTerminal terminal({SCREEN_ROWS, WIDE_SCREEN_COLUMNS}, GlyphSet::UTF8, WIDE_SCREEN_COLUMNS,
-                             failAtFault);
+    VirtualTerminal terminal({SCREEN_ROWS, WIDE_SCREEN_COLUMNS}, GlyphSet::UTF8,
+                             WIDE_SCREEN_COLUMNS, failAtFault);
     terminal.feed(takeSent(rig.record));
     EXPECT_TRUE(
         showsTheModel(terminal, screen, {SCREEN_ROWS, WIDE_SCREEN_COLUMNS}, GlyphSet::UTF8));
@@ -399,6 +404,74 @@ TEST(TerminalBackend, LostTerminalGoesSilent) {
   rig.backend->finish();
   EXPECT_EQ(rig.record.sends, sends);
   EXPECT_TRUE(rig.record.waits.empty());
+}
+
+// The terminal device on the program's side of a pseudo-terminal; the test holds the other
+// side, as a terminal window would.
+struct PseudoTerminal {
+  PseudoTerminal() {
+    window = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    EXPECT_GE(window, 0);
+    EXPECT_EQ(::grantpt(window), 0);
+    EXPECT_EQ(::unlockpt(window), 0);
+    resize(25, 80);
+    program = ::open(::ptsname(window), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    EXPECT_GE(program, 0);
+    device = terminalOn(program);
+  }
+  ~PseudoTerminal() {
+    device.reset();
+    if (window >= 0) ::close(window);
+  }
+  // Sets the size as a terminal window does; no SIGWINCH reaches the test, whose controlling
+  // terminal this is not.
+  void resize(int rows, int columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    EXPECT_EQ(::ioctl(window, TIOCSWINSZ, &size), 0);
+  }
+  std::string read() {
+    char buffer[256];
+    ssize_t got = ::read(window, buffer, sizeof buffer);
+    return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
+  }
+  int window = -1;
+  int program = -1;
+  std::unique_ptr<TerminalDevice> device;
+};
+
+TEST(PosixTerminal, SizeIsAskedAgainOnlyAfterAResize) {
+  PseudoTerminal pty;
+  EXPECT_EQ(pty.device->size(), (TerminalSize{25, 80}));
+  pty.resize(30, 100);
+  EXPECT_EQ(pty.device->size(), (TerminalSize{25, 80}));
+  ::raise(SIGWINCH);
+  EXPECT_EQ(pty.device->size(), (TerminalSize{30, 100}));
+  EXPECT_EQ(pty.device->size(), (TerminalSize{30, 100}));
+}
+
+// Stopped output (Ctrl-S) takes nothing and does not block; started again it takes the bytes.
+// Once the window is gone the terminal is lost and waits for nothing.
+TEST(PosixTerminal, StoppedOutputTakesNothingAndAHangUpIsLost) {
+  PseudoTerminal pty;
+  TerminalDevice& device = *pty.device;
+  ASSERT_EQ(::tcflow(pty.program, TCOOFF), 0);
+  EXPECT_EQ(device.send("hello"), 0u);
+  EXPECT_FALSE(device.waitForRoom(device.now() + milliseconds(20)));
+  EXPECT_FALSE(device.lost());
+  ASSERT_EQ(::tcflow(pty.program, TCOON), 0);
+  EXPECT_TRUE(device.waitForRoom(device.now() + milliseconds(1000)));
+  EXPECT_EQ(device.send("hello"), 5u);
+  EXPECT_EQ(pty.read(), "hello");
+
+  ::close(pty.window);
+  pty.window = -1;
+  EXPECT_EQ(device.send("gone"), 0u);
+  EXPECT_TRUE(device.lost());
+  Clock::time_point before = device.now();
+  EXPECT_FALSE(device.waitForRoom(before + milliseconds(1000)));
+  EXPECT_LT(device.now() - before, milliseconds(500));
 }
 
 }  // namespace

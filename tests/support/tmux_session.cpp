@@ -213,6 +213,10 @@ bool TmuxSession::programEnded(const std::string& target, const std::string& sta
 }
 
 TerminalRun TmuxSession::run(const ProgramCommand& command) {
+  return waitForEnd(start(command), command.timeout);
+}
+
+std::string TmuxSession::start(const ProgramCommand& command) {
   std::string name = "run" + std::to_string(++runs_);
   std::string outFile = files_.at(name + ".stdout");
   std::string errFile = files_.at(name + ".stderr");
@@ -220,6 +224,7 @@ TerminalRun TmuxSession::run(const ProgramCommand& command) {
   // The shell in the pane waits for the program itself and writes down how it ended: tmux
   // sometimes never learns of the end of a pane's process that ends within moments.
   std::string shellCommand;
+  if (!command.shellBefore.empty()) shellCommand += command.shellBefore + "; ";
   for (const std::string& word : programWords(command))
     shellCommand += shellQuoted(word) + " ";
   shellCommand += '>';
@@ -228,9 +233,15 @@ TerminalRun TmuxSession::run(const ProgramCommand& command) {
   if (!started_) startServer();
   tmux({"new-session", "-d", "-s", name, "-x", std::to_string(columns_), "-y",
         std::to_string(rows_), "-c", command.workingDirectory, shellCommand});
+  return name;
+}
 
+TerminalRun TmuxSession::waitForEnd(const std::string& name, std::chrono::milliseconds timeout) {
+  std::string outFile = files_.at(name + ".stdout");
+  std::string errFile = files_.at(name + ".stderr");
+  std::string statusFile = files_.at(name + ".status");
   TerminalRun result;
-  Clock::time_point deadline = Clock::now() + command.timeout;
+  Clock::time_point deadline = Clock::now() + timeout;
   while (!(result.ended = programEnded(name, statusFile)) && Clock::now() < deadline) {
     std::this_thread::sleep_for(POLL_INTERVAL);
   }
@@ -256,6 +267,22 @@ TerminalRun TmuxSession::run(const ProgramCommand& command) {
   result.standardOutput = testing::readFileBytes(outFile);
   result.standardError = testing::readFileBytes(errFile);
   return result;
+}
+
+void TmuxSession::sendKeys(const std::string& name, const std::string& keys) {
+  tmux({"send-keys", "-t", name, keys});
+}
+
+void TmuxSession::waitForSignal(const std::string& channel) {
+  tmux({"wait-for", channel});
+}
+
+void TmuxSession::signal(const std::string& channel) {
+  tmux({"wait-for", "-S", channel});
+}
+
+void TmuxSession::closeTerminal(const std::string& name) {
+  tmux({"kill-session", "-t", name});
 }
 
 ProgramEnding runWithoutTerminal(const ProgramCommand& command) {

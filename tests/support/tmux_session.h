@@ -40,6 +40,9 @@ struct ProgramCommand {
   // Set for the program after LC_ALL and LC_CTYPE are removed from its environment.
   std::vector<std::string> environment = {"LANG=C.UTF-8"};
   std::chrono::milliseconds timeout{30000};
+  // Shell commands the pane runs before the program, in the pane's terminal ("stty ixon").
+  // A `tmux` command there talks to the session's own server.
+  std::string shellBefore = "";
 };
 
 struct ProgramEnding {
@@ -70,6 +73,17 @@ class TmuxSession {
 
   // Runs the command in a new pane and waits, within its timeout, for it to end.
   TerminalRun run(const ProgramCommand& command);
+  // The same in two steps: start() returns the pane's name at once, waitForEnd() reads the
+  // pane once the program has ended or `timeout` has passed.
+  std::string start(const ProgramCommand& command);
+  TerminalRun waitForEnd(const std::string& pane, std::chrono::milliseconds timeout);
+  // Types keys into the pane, named as tmux send-keys names them ("C-s").
+  void sendKeys(const std::string& pane, const std::string& keys);
+  // tmux wait-for on a channel that a pane's shell signals, and the signal itself.
+  void waitForSignal(const std::string& channel);
+  void signal(const std::string& channel);
+  // Closes the pane's terminal as closing its window does: what runs in it is hung up.
+  void closeTerminal(const std::string& pane);
 
  private:
   std::string tmux(std::vector<std::string> arguments, bool mustSucceed = true);
