@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
@@ -68,6 +69,7 @@ struct TerminalState {
   // Whether the operation's last write was a frame of the model as the operation left it, not
   // the frame a bell sends ahead of itself.
   bool showsOperationsEnd = false;
+  bool resized = false;
 };
 
 std::array<std::string, 256> glyphTable(GlyphSet glyphs) {
@@ -87,6 +89,7 @@ class ParsingDevice : public TerminalDevice {
   }
   bool waitForRoom(Clock::time_point) override { return true; }
   bool lost() const override { return false; }
+  bool resized() override { return std::exchange(state_.resized, false); }
   TerminalSize size() override { return state_.size.reported; }
   Clock::time_point now() override { return state_.now; }
   void sleepUntil(Clock::time_point moment) override {
@@ -180,9 +183,10 @@ void runSteps(InputCursor& input) {
         screen.clearScreen();
         break;
       case Operation::RESIZE:
-        // The terminal changes size; the backend sees it at the next operation.
+        // The terminal changes size; the backend sees it at its next frame.
         state.size = SIZE_CHOICES[input.takeByte() % std::size(SIZE_CHOICES)];
         state.parsed.resize(state.size.actual);
+        state.resized = true;
         screen.endLine();
         break;
       case Operation::TIME_PASSES:

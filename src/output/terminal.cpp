@@ -89,16 +89,16 @@ class PosixTerminal : public TerminalDevice {
 
   bool lost() const override { return lost_; }
 
-  // Asked of the terminal once, and again only after it was resized.
   TerminalSize size() override {
-    if (terminalResized != 0 || !sizeKnown_) {
-      terminalResized = 0;
-      sizeKnown_ = true;
-      winsize window{};
-      size_ = ::ioctl(fd_, TIOCGWINSZ, &window) == 0 ? TerminalSize{window.ws_row, window.ws_col}
-                                                     : TerminalSize{0, 0};
-    }
-    return size_;
+    winsize window{};
+    if (::ioctl(fd_, TIOCGWINSZ, &window) != 0) return TerminalSize{0, 0};
+    return TerminalSize{window.ws_row, window.ws_col};
+  }
+
+  bool resized() override {
+    if (terminalResized == 0) return false;
+    terminalResized = 0;
+    return true;
   }
 
   Clock::time_point now() override { return Clock::now(); }
@@ -107,8 +107,6 @@ class PosixTerminal : public TerminalDevice {
  private:
   int fd_;
   bool lost_ = false;
-  bool sizeKnown_ = false;
-  TerminalSize size_{0, 0};
 };
 
 int openTerminal() {

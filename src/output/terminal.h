@@ -18,8 +18,7 @@ struct Console {
 Console openConsole();
 
 // The terminal device on `fd`, a terminal opened for non-blocking writes; it closes `fd` when
-// it goes. Watches for SIGWINCH from then on, so that the size is asked of the terminal only
-// at the first query and after a resize.
+// it goes. Watches for SIGWINCH from then on: that is how it learns of a resize.
 std::unique_ptr<TerminalDevice> terminalOn(int fd);
 
 }  // namespace quorlist

@@ -89,11 +89,13 @@ bool TerminalBackend::sendWaiting() {
 // Appends to `waiting_` what brings the terminal from `shown_` to the model.
 void TerminalBackend::drawDifference(const Screen& screen) {
   changed_ = false;
-  TerminalSize size = device_->size();
-  if (size.rows <= 0 || size.columns <= 0) size = TerminalSize{SCREEN_ROWS, WIDE_SCREEN_COLUMNS};
-  if (!drawn_ || size != drawnSize_ || screen.columns() != drawnColumns_) {
-    startOver(size, screen.columns());
+  bool resized = device_->resized();
+  if (resized || !drawn_) {
+    size_ = device_->size();
+    if (size_.rows <= 0 || size_.columns <= 0) size_ = {SCREEN_ROWS, WIDE_SCREEN_COLUMNS};
   }
+  TerminalSize size = size_;
+  if (!drawn_ || resized || screen.columns() != drawnColumns_) startOver(size, screen.columns());
   int visibleRows = std::min(SCREEN_ROWS, size.rows);
   int visibleColumns = std::min(screen.columns(), size.columns);
   for (int row = 1; row <= visibleRows; ++row)

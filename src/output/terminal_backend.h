@@ -46,8 +46,12 @@ class TerminalDevice {
   virtual bool waitForRoom(Clock::time_point deadline) = 0;
   // True once the terminal is gone for good (hung up): it will take nothing more.
   virtual bool lost() const = 0;
-  // The terminal's size; rows or columns 0 when it cannot tell.
+  // The terminal's size; rows or columns 0 when it cannot tell. Asked once at the first frame
+  // and again only after a resize.
   virtual TerminalSize size() = 0;
+  // True once after each resize of the terminal, even back to the size it had: what it shows
+  // is then unknown.
+  virtual bool resized() = 0;
   virtual Clock::time_point now() = 0;
   virtual void sleepUntil(Clock::time_point moment) = 0;
 };
@@ -104,6 +108,7 @@ class TerminalBackend : public ScreenBackend {
   // `drawn_` is set.
   std::vector<std::string> shown_;
   bool drawn_ = false;
+  TerminalSize size_{0, 0};
   TerminalSize drawnSize_{0, 0};
   int drawnColumns_ = 0;
   // Where the terminal's cursor stands, when the backend knows it.

@@ -13,6 +13,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "output/terminal.h"
@@ -34,6 +35,7 @@ struct TerminalRecord {
   int sends = 0;
   int sizeQueries = 0;
   TerminalSize size{SCREEN_ROWS, WIDE_SCREEN_COLUMNS};
+  bool resized = false;
   Clock::time_point now{};
   std::vector<milliseconds> waits;
   std::size_t room = UNLIMITED;
@@ -65,6 +67,7 @@ class RecordingTerminal : public TerminalDevice {
     ++record_.sizeQueries;
     return record_.size;
   }
+  bool resized() override { return std::exchange(record_.resized, false); }
   Clock::time_point now() override { return record_.now; }
   void sleepUntil(Clock::time_point moment) override {
     record_.waits.push_back(std::chrono::duration_cast<milliseconds>(moment - record_.now));
@@ -277,6 +280,7 @@ TEST(TerminalBackend, ResizedTerminalIsClearedAndDrawnAgain) {
   rig.backend->finish();
   takeSent(rig.record);
   rig.record.size = TerminalSize{30, 90};
+  rig.record.resized = true;
   rig.nextFrame();
   screen.endLine();
   EXPECT_EQ(takeSent(rig.record), "\x1b[H\x1b[2J\x1b[3;3Hkept\x1b[4;1H");
@@ -297,7 +301,7 @@ TEST(TerminalBackend, SendsAFrameAtMostOncePerInterval) {
     if (line == 499) rig.nextFrame();
   }
   EXPECT_EQ(rig.record.sends, 2);
-  EXPECT_EQ(rig.record.sizeQueries, 2);
+  EXPECT_EQ(rig.record.sizeQueries, 1);
   rig.backend->finish();
   EXPECT_EQ(rig.record.sends, 3);
   terminal.feed(takeSent(rig.record));
@@ -441,13 +445,14 @@ struct PseudoTerminal {
   std::unique_ptr<TerminalDevice> device;
 };
 
-TEST(PosixTerminal, SizeIsAskedAgainOnlyAfterAResize) {
+TEST(PosixTerminal, LearnsOfAResizeFromTheSignal) {
   PseudoTerminal pty;
   EXPECT_EQ(pty.device->size(), (TerminalSize{25, 80}));
+  EXPECT_FALSE(pty.device->resized());
   pty.resize(30, 100);
-  EXPECT_EQ(pty.device->size(), (TerminalSize{25, 80}));
   ::raise(SIGWINCH);
-  EXPECT_EQ(pty.device->size(), (TerminalSize{30, 100}));
+  EXPECT_TRUE(pty.device->resized());
+  EXPECT_FALSE(pty.device->resized());
   EXPECT_EQ(pty.device->size(), (TerminalSize{30, 100}));
 }
 
