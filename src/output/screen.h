@@ -23,12 +23,15 @@ class Screen;
 class ScreenBackend {
  public:
   virtual ~ScreenBackend() = default;
-  // Called after every screen operation: bring the terminal to what `screen` now holds.
+  // Called after every screen operation: the terminal is to show what `screen` now holds, at
+  // once or in the backend's next frame.
   virtual void showScreen(const Screen& screen) = 0;
-  // Sounds the bell: about a quarter of a second, without holding up the run; a second bell
-  // waits until the first has ended.
+  // Sounds the bell: about a quarter of a second, without holding up the run, after the
+  // terminal shows everything before it; a bell that comes while a tone sounds joins it.
   virtual void ringBell() = 0;
-  // Waits until a bell that is still sounding has ended; called once before the program exits.
+  // Brings the terminal to the last state shown (within a bounded wait), then waits until a
+  // tone in progress has ended; called once before the program exits, the error report
+  // included.
   virtual void finish() = 0;
 };
 
