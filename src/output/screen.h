@@ -46,10 +46,10 @@ class Screen {
   // value, and raises nothing. First the fit rule: a text that would run past the end of the
   // row but fits on a row of its own (at most columns() bytes, control bytes counted) starts on
   // the next row, as after endLine; a longer one starts at the cursor and wraps. A wrap still
-  // pending is completed before the first byte. Then each byte in turn: 7 rings the bell (nothing is stored, the
-  // cursor stays); 9 writes spaces up to the next tab stop (columns 9, 17, 25 and so on); 10 and
-  // 13 end the line; 11 moves the cursor to row 1, column 1; 12 clears the screen; 28 to 31
-  // move the cursor right, left, up and down, never off the screen and never down to row 25;
+  // pending is completed before the first byte. Then each byte in turn: 7 rings the bell (nothing
+  // is stored, the cursor stays); 9 writes spaces up to the next tab stop (columns 9, 17, 25 and so
+  // on); 10 and 13 end the line; 11 moves the cursor to row 1, column 1; 12 clears the screen; 28
+  // to 31 move the cursor right, left, up and down, never off the screen and never down to row 25;
   // every other byte is stored in the cell under the cursor, which moves one column right.
   // After the last column the cursor goes to column 1 of the next row; from row 24 or 25 it
   // goes to row 24, column 1 and rows 1 to 24 scroll up (row 25 never scrolls).
