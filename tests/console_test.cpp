@@ -172,7 +172,7 @@ TEST(ConsoleEndToEnd, WithoutATerminalTheRunStillEndsNormally) {
   EXPECT_EQ(ending.exitStatus, 0);
   EXPECT_EQ(ending.standardOutput, "");
   EXPECT_EQ(ending.standardError, "");
-  EXPECT_NE(node.readFile("BULLETIN.TXT").find("MARGE\x07TULLY"), std::string::npos);
+  EXPECT_NE(node.readFile("BULLETIN.TXT").find("MARGE TULLY"), std::string::npos);
 }
 
 }  // namespace

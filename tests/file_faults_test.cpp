@@ -121,6 +121,38 @@ const Fault FAULTS[] = {
      "",
      {"1"},
      true},
+    // A bulletin path that names one of the run's own inputs, however it is spelled, would
+    // empty that file and write the bulletin into it; the header file would grow for ever.
+    {"bulletin naming the caller log in another case",
+     [](auto& node) { configure(node, "CALLERS.LOG", "callers.log", "HEADER.TXT"); },
+     "Error 75 at pgm-ctr: 20", 2, Bulletin::KEPT},
+    {"bulletin naming the header file through ..",
+     [](auto& node) {
+       std::filesystem::create_directory(node.at("SUB"));
+       configure(node, "CALLERS.LOG", "sub/../Header.Txt", "HEADER.TXT");
+     },
+     "Error 75 at pgm-ctr: 20", 2, Bulletin::KEPT},
+    {"bulletin naming the configuration file",
+     [](auto& node) { configure(node, "CALLERS.LOG", "./call1.cfg", "HEADER.TXT"); },
+     "Error 75 at pgm-ctr: 20", 2, Bulletin::KEPT},
+    {"bulletin naming the caller log through a link",
+     [](auto& node) {
+       std::filesystem::create_symlink("CALLERS.LOG", node.at("LOG.LNK"));
+       configure(node, "CALLERS.LOG", "LOG.LNK", "HEADER.TXT");
+     },
+     "Error 75 at pgm-ctr: 20", 2, Bulletin::KEPT},
+    {"bulletin naming a caller log the run would create",
+     [](auto& node) {
+       std::filesystem::remove(node.at("CALLERS.LOG"));
+       configure(node, "NEW.LOG", "new.log", "HEADER.TXT");
+     },
+     "Error 75 at pgm-ctr: 20", 2, Bulletin::KEPT},
+    {"bulletin naming a missing header file",
+     [](auto& node) {
+       std::filesystem::remove(node.at("HEADER.TXT"));
+       configure(node, "CALLERS.LOG", "header.txt", "HEADER.TXT");
+     },
+     "Error 75 at pgm-ctr: 20", 2, Bulletin::KEPT},
     {"missing header file", [](auto& node) { std::filesystem::remove(node.at("HEADER.TXT")); },
      "Error 53 at pgm-ctr: 22", 2, Bulletin::EXACTLY, OPENING_LINE},
     {"header item longer than a text",

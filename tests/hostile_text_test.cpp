@@ -1,7 +1,8 @@
 // Callers type what they like into their name and city, and the board copies it into the caller
 // log byte for byte. Shown in a real terminal, such text must only ever show: no cleared screen,
-// no changed title or window name, no alternate screen, no clipboard, no colours. The bulletin,
-// on the other hand, carries the caller's bytes exactly as the log held them.
+// no changed title or window name, no alternate screen, no clipboard, no colours. The board sends
+// the bulletin to every later caller's terminal, so there the caller's control bytes are
+// spaces; the sysop's own header reaches it unchanged, escape sequences and all.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,11 +40,21 @@ std::vector<Call> oldestFirst(std::vector<Call> calls) {
   return {calls.rbegin(), calls.rend()};
 }
 
-TEST(HostileText, CallersTextOnlyShowsAndReachesTheBulletinUnchanged) {
+// The line as the bulletin holds it: bytes 0 to 31 and 127 are spaces, every other byte stays.
+std::string withControlsAsSpaces(std::string line) {
+  for (char& c : line) {
+    if (static_cast<unsigned char>(c) < 32 || c == '\x7f') c = ' ';
+  }
+  return line;
+}
+
+const std::string SYSOP_HEADING = ESC + "[1;33mCallers" + ESC + "[0m" + BEL;
+
+TEST(HostileText, CallersTextOnlyShowsAndReachesTheBulletinAsPlainText) {
   ScratchDirectory node;
   node.writeFile("CALL1.CFG",
                  configuration("CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT", "-1", "1"));
-  node.writeFile("HEADER.TXT", "Callers\r\n");
+  node.writeFile("HEADER.TXT", SYSOP_HEADING + "\r\n");
   std::string log = callerLog(oldestFirst(HOSTILE_CALLS));
   node.writeFile("CALLERS.LOG", log);
   Terminal terminal;
@@ -58,10 +69,10 @@ TEST(HostileText, CallersTextOnlyShowsAndReachesTheBulletinUnchanged) {
   EXPECT_EQ(run.row(2), "Listing the newest callers first.");
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < HOSTILE_CALLS.size(); ++i) {
-    lines.push_back(expectedEntryLine(HOSTILE_CALLS[i]));
+    std::string line = expectedEntryLine(HOSTILE_CALLS[i]);
     int row = 5 + static_cast<int>(i);
-    EXPECT_EQ(run.row(row), testing::withoutTrailingSpaces(glyphsOf(lines.back())))
-        << "row " << row;
+    EXPECT_EQ(run.row(row), testing::withoutTrailingSpaces(glyphsOf(line))) << "row " << row;
+    lines.push_back(withControlsAsSpaces(line));
   }
   EXPECT_EQ(run.cursorRow, 5 + static_cast<int>(HOSTILE_CALLS.size()));
   EXPECT_EQ(run.cursorColumn, 1);
@@ -74,7 +85,7 @@ TEST(HostileText, CallersTextOnlyShowsAndReachesTheBulletinUnchanged) {
   for (const std::string& raw : run.rawRows)
     EXPECT_EQ(raw.find('\x1b'), std::string::npos) << "colour or attribute in: " << raw;
 
-  EXPECT_EQ(node.readFile("BULLETIN.TXT"), expectedBulletin({"Callers"}, lines, 1));
+  EXPECT_EQ(node.readFile("BULLETIN.TXT"), expectedBulletin({SYSOP_HEADING}, lines, 1));
   EXPECT_EQ(node.readFile("CALLERS.LOG"), log);
 }
 

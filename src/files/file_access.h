@@ -4,16 +4,22 @@
 // and matched on a file system where case matters before any call to the file system.
 #pragma once
 
+#include <chrono>
+#include <span>
 #include <vector>
 
 #include "core/run_error.h"
 #include "files/file_system.h"
 #include "files/line_writer.h"
+#include "files/path_resolution.h"
 #include "files/record_file.h"
 #include "files/text_item_reader.h"
 #include "text/text.h"
 
 namespace quorlist {
+
+// How long openLineOutput waits for another program to let go of the file's write lock.
+inline constexpr std::chrono::milliseconds LINE_OUTPUT_LOCK_PATIENCE{30000};
 
 class FileAccess {
  public:
@@ -24,8 +30,14 @@ class FileAccess {
   // An existing file for reading items. Run error 53 when it does not exist (nothing is
   // created), 64 for a bad name, the failure table's number for any other refusal.
   TextItemReader openTextInput(const text& path, Position where);
-  // A file for writing lines, created when missing and then empty.
-  LineWriter openLineOutput(const text& path, Position where);
+  // A file for writing lines, created when missing and then empty. It is locked for writing
+  // before it is emptied and stays locked until it is closed, so that two runs writing one file
+  // take turns; programs that only read it are not kept out. Run error 75 when `path` names
+  // the same file as one of `inputs` (the files the output is made from): nothing is created
+  // or emptied then. Run error 70 when another program keeps the lock longer than
+  // LINE_OUTPUT_LOCK_PATIENCE; the file is not emptied. An input path that no open would
+  // accept (a bad name, a missing directory) names no file and is passed over.
+  LineWriter openLineOutput(const text& path, Position where, std::span<const text> inputs = {});
   // A file of fixed-size records for reading, created empty when missing.
   RecordFile openRecordInput(const text& path, int recordSize, Position where);
 
@@ -38,6 +50,10 @@ class FileAccess {
 
  private:
   int openPrepared(const text& path, OpenMode mode, Position where);
+  ResolvedPath prepareAndResolve(const text& path, Position where);
+  int openResolved(const std::string& hostPath, OpenMode mode, Position where);
+  void refuseInputs(const std::string& hostPath, std::span<const text> inputs, Position where);
+  void waitForTurn(int handle, Position where);
 
   FileSystem& fileSystem_;
   std::vector<int> openHandles_;

@@ -11,8 +11,12 @@ void LineWriter::writeAll(const char* data, std::size_t size, Position where) {
 }
 
 void LineWriter::putText(const text& s, Position where) {
-  if (s.length() == 0) return;
-  writeAll(s.bytes().data(), s.bytes().size(), where);
+  putBytes(s.bytes(), where);
+}
+
+void LineWriter::putBytes(std::string_view bytes, Position where) {
+  if (bytes.empty()) return;
+  writeAll(bytes.data(), bytes.size(), where);
 }
 
 void LineWriter::putLineEnd(Position where) {

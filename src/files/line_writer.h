@@ -2,6 +2,8 @@
 // putLineEnd one write of the bytes 13, 10, so the file always holds exactly what was written.
 #pragma once
 
+#include <string_view>
+
 #include "core/run_error.h"
 #include "files/file_system.h"
 #include "text/text.h"
@@ -16,6 +18,8 @@ class LineWriter {
   // the file system takes fewer bytes (they stay in the file), the failure table's number for
   // any other refusal.
   void putText(const text& s, Position where);
+  // The same for bytes that are not held in a text.
+  void putBytes(std::string_view bytes, Position where);
   void putLineEnd(Position where);
 
   int handle() const { return handle_; }

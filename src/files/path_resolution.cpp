@@ -154,11 +154,13 @@ Match findEntry(FileSystem& fileSystem, const std::string& directory, const std:
 }  // namespace
 
 text prepareFilePath(const text& path, Position where) {
-  std::string prepared = upperCased(cutToMaximum(path.bytes()));
-  if (prepared.empty() || prepared.find_first_of("*?") != std::string::npos) {
-    raiseRunError(BAD_FILE_NAME, where);
-  }
-  return text::fromBytes(prepared);
+  if (!isGoodFileName(path)) raiseRunError(BAD_FILE_NAME, where);
+  return text::fromBytes(upperCased(cutToMaximum(path.bytes())));
+}
+
+bool isGoodFileName(const text& path) {
+  std::string_view used = cutToMaximum(path.bytes());
+  return !used.empty() && used.find_first_of("*?") == std::string_view::npos;
 }
 
 std::optional<DriveLanding> findDriveLanding(FileSystem& fileSystem, const text& path) {

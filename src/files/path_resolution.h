@@ -15,6 +15,8 @@ inline constexpr int MAX_PATH_LENGTH = 255;
 // The path cut to 255 bytes with a-z made upper case and nothing else changed. Run error 64 at
 // `where` when the result is empty or holds "*" or "?".
 text prepareFilePath(const text& path, Position where);
+// False for a path that prepareFilePath refuses with error 64.
+bool isGoodFileName(const text& path);
 
 struct ResolvedPath {
   std::string hostPath;  // the name to hand to the file system

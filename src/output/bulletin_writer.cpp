@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "core/counting.h"
 #include "core/version.h"
@@ -46,6 +47,11 @@ void writeColumnHeading(LineWriter& writer) {
               Position::WRITE_BULLETIN_HEAD);
 }
 
+bool isControlByte(char c) {
+  auto code = static_cast<unsigned char>(c);
+  return code < 32 || code == 127;
+}
+
 std::int16_t blankLineCount(float trailingBlankLines) {
   float bounded = trailingBlankLines;
   if (bounded > MOST_BLANK_LINES) bounded = MOST_BLANK_LINES;
@@ -56,8 +62,10 @@ std::int16_t blankLineCount(float trailingBlankLines) {
 }  // namespace
 
 BulletinWriter writeBulletinHead(FileAccess& files, const text& bulletinPath,
-                                 const text& headerPath) {
-  LineWriter writer = files.openLineOutput(bulletinPath, Position::OPEN_BULLETIN);
+                                 const text& headerPath, std::span<const text> otherInputs) {
+  std::vector<text> inputs{headerPath};
+  inputs.insert(inputs.end(), otherInputs.begin(), otherInputs.end());
+  LineWriter writer = files.openLineOutput(bulletinPath, Position::OPEN_BULLETIN, inputs);
   writeLine(writer, OPENING_CONTROL_LINE, Position::WRITE_BULLETIN_HEAD);
   copyHeader(files, writer, headerPath);
   writeColumnHeading(writer);
@@ -65,7 +73,12 @@ BulletinWriter writeBulletinHead(FileAccess& files, const text& bulletinPath,
 }
 
 void BulletinWriter::writeEntryLine(const text& entryLine) {
-  writeLine(writer_, entryLine, Position::WRITE_ENTRY_LINE);
+  plainLine_.assign(entryLine.bytes());
+  for (char& c : plainLine_) {
+    if (isControlByte(c)) c = ' ';
+  }
+  writer_.putBytes(plainLine_, Position::WRITE_ENTRY_LINE);
+  writer_.putLineEnd(Position::WRITE_ENTRY_LINE);
 }
 
 void BulletinWriter::writeBulletinTail(float trailingBlankLines) {

@@ -45,7 +45,9 @@ class ScreenAndBulletin : public ScanSink {
 
 void runPhases(FileAccess& files, Screen& screen, const text& configFileName) {
   RunSettings settings = readConfiguration(files, configFileName);
-  BulletinWriter bulletin = writeBulletinHead(files, settings.bulletinPath, settings.headerPath);
+  const text otherInputs[] = {settings.callerLogPath, configFileName};
+  BulletinWriter bulletin =
+      writeBulletinHead(files, settings.bulletinPath, settings.headerPath, otherInputs);
   showBanner(screen);
   OpenedCallerLog opened = openCallerLog(files, settings.callerLogPath);
   ScreenAndBulletin sink(screen, bulletin);

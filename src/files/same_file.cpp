@@ -1,0 +1,64 @@
+#include "files/same_file.h"
+
+#include <string_view>
+
+namespace quorlist {
+
+namespace {
+
+struct PlacedName {
+  std::string directory;
+  std::string_view name;
+};
+
+PlacedName placeOf(const std::string& hostPath) {
+  std::size_t slash = hostPath.rfind('/');
+  if (slash == std::string::npos) return PlacedName{".", hostPath};
+  std::string directory = slash == 0 ? "/" : hostPath.substr(0, slash);
+  return PlacedName{directory, std::string_view(hostPath).substr(slash + 1)};
+}
+
+char upperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+  }
+  return true;
+}
+
+bool isFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != "..";
+}
+
+bool identify(FileSystem& fileSystem, const std::string& path, FileIdentity& identity) {
+  return !fileSystem.identifyFile(path, identity).failed();
+}
+
+// Neither of two names that a directory does not hold yet can be told apart by the file
+// system, so they are one file to be when they are one name in one directory.
+bool namesSameFileToBe(FileSystem& fileSystem, const std::string& first,
+                       const std::string& second) {
+  PlacedName a = placeOf(first);
+  PlacedName b = placeOf(second);
+  if (!isFileName(a.name) || !equalsIgnoringCase(a.name, b.name)) return false;
+  FileIdentity directoryA, directoryB;
+  return identify(fileSystem, a.directory, directoryA) &&
+         identify(fileSystem, b.directory, directoryB) && directoryA == directoryB;
+}
+
+}  // namespace
+
+bool namesSameFile(FileSystem& fileSystem, const std::string& first, const std::string& second) {
+  FileIdentity a, b;
+  bool firstExists = identify(fileSystem, first, a);
+  bool secondExists = identify(fileSystem, second, b);
+  if (firstExists && secondExists) return a == b;
+  if (firstExists != secondExists) return false;
+  return namesSameFileToBe(fileSystem, first, second);
+}
+
+}  // namespace quorlist
