@@ -1,7 +1,8 @@
 // The board beside us: while the board keeps appending calls to its caller log, eight nodes run
 // over that same log at once. Each run must end normally with a whole, well-formed bulletin of
 // consecutive calls, and the log must afterwards hold every record the board wrote, in order:
-// the program opens it shared, only reads it, and never holds the board up.
+// the program opens it shared, only reads it, and never holds the board up. Nodes that share
+// one bulletin take turns at it, so that it is always the whole work of one run.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -155,6 +156,89 @@ TEST(BoardBeside, EightNodesRunWhileTheBoardAppendsToTheirCallerLog) {
   std::string log = board.readFile("CALLERS.LOG");
   EXPECT_EQ(log.size(), logBefore.size() + appended.size());
   EXPECT_TRUE(log == logBefore + appended);
+}
+
+constexpr int SHARING_NODES = 32;
+constexpr int SHARING_ROUNDS = 20;
+
+// Every node of the board writes the one bulletin, each with its own listing limit and count of
+// empty lines, so that a bulletin mixed from two runs shows. The board reads the bulletin while
+// the runs write it, as it would to show it to a caller.
+TEST(BoardBeside, ThirtyTwoNodesTakeTurnsAtOneBulletinWhileTheBoardAppends) {
+  ScratchDirectory board;
+  std::vector<Call> earlier;
+  for (int n = 1; n <= CALLS_BEFORE; ++n)
+    earlier.push_back(caller(n));
+  board.writeFile("CALLERS.LOG", callerLog(earlier));
+  board.writeFile("HEADER.TXT", HEADER_LINES.front() + "\r\n");
+  board.writeFile("BULLETIN.TXT", "");
+  for (int node = 1; node <= SHARING_NODES; ++node) {
+    board.writeFile("CALL" + std::to_string(node) + ".CFG",
+                    configuration("CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT", std::to_string(node),
+                                  std::to_string(node % 3)));
+  }
+
+  Board writer(board.at("CALLERS.LOG"));
+  for (int round = 1; round <= SHARING_ROUNDS; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<ProgramEnding> endings(SHARING_NODES);
+    std::vector<std::thread> runs;
+    std::atomic<bool> running{true};
+    std::thread reader([&] {
+      while (running)
+        board.readFile("BULLETIN.TXT");
+    });
+    for (int node = 1; node <= SHARING_NODES; ++node) {
+      runs.emplace_back([&, node] {
+        ProgramCommand command{{std::to_string(node)}, board.path()};
+        endings[static_cast<std::size_t>(node - 1)] = runWithoutTerminal(command);
+      });
+    }
+    for (std::thread& run : runs)
+      run.join();
+    running = false;
+    reader.join();
+    for (int node = 1; node <= SHARING_NODES; ++node) {
+      const ProgramEnding& ending = endings[static_cast<std::size_t>(node - 1)];
+      ASSERT_TRUE(ending.ended) << "node " << node;
+      EXPECT_EQ(ending.exitStatus, 0) << "node " << node;
+    }
+    BulletinParts parts = takeBulletinApart(board.readFile("BULLETIN.TXT"), HEADER_LINES);
+    ASSERT_EQ(parts.fault, "");
+    ASSERT_FALSE(parts.entryLines.empty());
+    ASSERT_LE(parts.entryLines.size(), static_cast<std::size_t>(SHARING_NODES));
+    // The node that wrote it listed as many calls as its number.
+    EXPECT_EQ(parts.blankLines, static_cast<int>(parts.entryLines.size() % 3));
+    int newest = callerNumber(parts.entryLines.front());
+    for (std::size_t i = 0; i < parts.entryLines.size(); ++i) {
+      EXPECT_EQ(parts.entryLines[i], expectedEntryLine(caller(newest - static_cast<int>(i))));
+    }
+  }
+  writer.stop();
+}
+
+// A board that has appended only part of its newest record: the run reads the rest as bytes of
+// value 0, and the bulletin holds them as spaces.
+TEST(BoardBeside, AHalfWrittenNewestRecordReachesTheBulletinWithoutNulBytes) {
+  ScratchDirectory node;
+  const Call call{"HALF WRITTEN"};
+  std::string log = callRecords(call);
+  log.resize(log.size() - 20);
+  node.writeFile("CALLERS.LOG", log);
+  node.writeFile("HEADER.TXT", HEADER_LINES.front() + "\r\n");
+  node.writeFile("CALL1.CFG",
+                 configuration("CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT", "10", "0"));
+
+  ProgramEnding ending = runWithoutTerminal({{"1"}, node.path()});
+
+  ASSERT_TRUE(ending.ended);
+  std::string bulletin = node.readFile("BULLETIN.TXT");
+  EXPECT_EQ(bulletin.find('\0'), std::string::npos);
+  // The record ends after "CASPER, WY,": the city runs on into the missing bytes, which fill
+  // its columns as spaces, and there is no speed.
+  std::string line = expectedEntryLine(call).substr(0, 46) + ",";
+  line.resize(60, ' ');
+  EXPECT_EQ(bulletin, expectedBulletin(HEADER_LINES, {line}, 0));
 }
 
 }  // namespace

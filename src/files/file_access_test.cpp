@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "testing/catch_run_error.h"
 #include "testing/memory_file_system.h"
@@ -146,6 +148,72 @@ TEST_F(FileAccessTest, AFileVanishingAfterItsDirectoryWasFoundIs53OnlyForTextInp
   EXPECT_EQ(runErrorNumberOf([&] { OPENERS[0].open(files, "/bbs/log.dat"); }), 53);
   EXPECT_EQ(runErrorNumberOf([&] { OPENERS[1].open(files, "/bbs/log.dat"); }), 76);
   EXPECT_EQ(runErrorNumberOf([&] { OPENERS[2].open(files, "/bbs/log.dat"); }), 76);
+}
+
+struct OwnInputCase {
+  const char* what;
+  std::string output;
+  std::vector<text> inputs;
+};
+
+// Each of these would empty an input and write into it. The test's file system has one file,
+// /bbs/log.dat, and tells files apart by their canonical paths.
+TEST_F(FileAccessTest, LineOutputNamingOneOfItsInputsIs75AndTouchesNothing) {
+  fileSystem.addDirectory("/bbs/node1");
+  const OwnInputCase cases[] = {
+      {"the same spelling", "/bbs/log.dat", {"/bbs/log.dat"}},
+      {"another case", "C:\\BBS\\LOG.DAT", {"/bbs/Log.Dat"}},
+      {"through ..", "/bbs/node1/../log.dat", {"/BBS/LOG.DAT"}},
+      {"the last of several", "/bbs/log.dat", {"/bbs/header.txt", "", "*", "/bbs/LOG.DAT"}},
+      {"a file neither has created yet", "/bbs/new.txt", {"/BBS/NODE1/../NEW.TXT"}},
+  };
+  for (const OwnInputCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    expectRunError(75, Position::OPEN_BULLETIN, [&] {
+      files.openLineOutput(textOf(c.output), Position::OPEN_BULLETIN, c.inputs);
+    });
+  }
+  EXPECT_EQ(fileSystem.contents("/bbs/log.dat"), "kept bytes");
+  EXPECT_FALSE(fileSystem.exists("/bbs/new.txt"));
+  EXPECT_EQ(fileSystem.openCalls(), 0);
+}
+
+TEST_F(FileAccessTest, LineOutputBesideItsInputsOpens) {
+  fileSystem.addFile("/bbs/LOG.DAT", "another file on a system where case matters");
+  const std::vector<text> inputs = {"/bbs/LOG.DAT", "/bbs/bull.txt.bak", "",
+                                    "LOG?.DAT",     "/nowhere/bull.txt", "bull.txt"};
+  files.openLineOutput("/bbs/bull.txt", Position::OPEN_BULLETIN, inputs);
+  EXPECT_TRUE(fileSystem.exists("/bbs/bull.txt"));
+  files.openLineOutput("/bbs/log.dat", Position::OPEN_BULLETIN, inputs);
+  EXPECT_EQ(fileSystem.contents("/bbs/log.dat"), "");
+}
+
+TEST_F(FileAccessTest, LineOutputIsLockedBeforeItIsEmptiedUntilItIsClosed) {
+  LineWriter writer = files.openLineOutput("/bbs/log.dat", Position::OPEN_BULLETIN);
+  EXPECT_TRUE(fileSystem.lockHeld("/bbs/log.dat"));
+  EXPECT_EQ(fileSystem.lastLockPatience(), LINE_OUTPUT_LOCK_PATIENCE);
+  EXPECT_EQ(LINE_OUTPUT_LOCK_PATIENCE, std::chrono::seconds(30));
+
+  // A second run on the same file waits its turn, and when that does not come, stops with
+  // error 70 without emptying what the first one wrote.
+  writer.putText("{NS", Position::WRITE_BULLETIN_HEAD);
+  FileAccess otherRun(fileSystem);
+  expectRunError(70, Position::OPEN_BULLETIN,
+                 [&] { otherRun.openLineOutput("/bbs/LOG.DAT", Position::OPEN_BULLETIN); });
+  EXPECT_EQ(fileSystem.contents("/bbs/log.dat"), "{NS");
+  otherRun.closeAllFiles();
+
+  files.closeAllFiles();
+  EXPECT_FALSE(fileSystem.lockHeld("/bbs/log.dat"));
+  otherRun.openLineOutput("/bbs/LOG.DAT", Position::OPEN_BULLETIN);
+  EXPECT_EQ(fileSystem.contents("/bbs/log.dat"), "");
+}
+
+TEST_F(FileAccessTest, ALockAnotherProgramKeepsIs70AndTheFileIsNotEmptied) {
+  fileSystem.lockedByAnother("/bbs/log.dat");
+  expectRunError(70, Position::OPEN_BULLETIN,
+                 [&] { files.openLineOutput("/bbs/log.dat", Position::OPEN_BULLETIN); });
+  EXPECT_EQ(fileSystem.contents("/bbs/log.dat"), "kept bytes");
 }
 
 TEST_F(FileAccessTest, ClosingForgetsEachFileOnceAndLeavesUnknownHandlesAlone) {

@@ -164,5 +164,33 @@ TEST_F(RunSequence, DiskFullDuringTheListingKeepsTheLinesWritten) {
   EXPECT_EQ(fileSystem.openFileCount(), 0);
 }
 
+// The bulletin path of each node names one of the run's own inputs by another spelling.
+TEST_F(RunSequence, ABulletinNamingAnInputStopsAtItsOpenAndEmptiesNothing) {
+  const std::string log = std::string(64, 'L');
+  struct Case {
+    const char* what;
+    const char* bulletinPath;
+  } cases[] = {
+      {"the caller log in another case", "callers.log"},
+      {"the header file through ..", "BBS\\..\\header.txt"},
+      {"the configuration file", "./Call1.Cfg"},
+  };
+  fileSystem.addDirectory("BBS");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string configuration =
+        std::string("CALLERS.LOG\r\n") + c.bulletinPath + "\r\nHEADER.TXT\r\n10\r\n2\r\n";
+    addNode(configuration);
+    fileSystem.addFile("HEADER.TXT", "Welcome\r\n");
+    fileSystem.addFile("CALLERS.LOG", log);
+    run({"1"});
+    EXPECT_EQ(trimmedRow(screen, 2), "Error 75 at pgm-ctr: 20");
+    EXPECT_EQ(fileSystem.contents("CALL1.CFG"), configuration);
+    EXPECT_EQ(fileSystem.contents("HEADER.TXT"), "Welcome\r\n");
+    EXPECT_EQ(fileSystem.contents("CALLERS.LOG"), log);
+    EXPECT_EQ(fileSystem.openFileCount(), 0);
+  }
+}
+
 }  // namespace
 }  // namespace quorlist

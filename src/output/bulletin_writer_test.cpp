@@ -1,0 +1,54 @@
+#include "output/bulletin_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "testing/catch_run_error.h"
+#include "testing/memory_file_system.h"
+#include "testing/texts.h"
+
+namespace quorlist {
+namespace {
+
+using testing::MemoryFileSystem;
+using testing::textOf;
+
+// Every byte value once, in order.
+std::string everyByte() {
+  std::string bytes;
+  for (int code = 0; code < 256; ++code)
+    bytes += static_cast<char>(code);
+  return bytes;
+}
+
+// The bulletin reaches every later caller's terminal: a caller's control bytes must arrive there
+// as spaces in their columns, and what the sysop put in the header must arrive as it is.
+TEST(BulletinWriterTest, EntryLinesHoldControlBytesAsSpacesAndTheHeaderAsWritten) {
+  MemoryFileSystem fileSystem;
+  fileSystem.addFile("HEADER.TXT", "\x1b[1mWelcome\x7f\r\n");
+  FileAccess files(fileSystem);
+  BulletinWriter bulletin = writeBulletinHead(files, "BULLETIN.TXT", "HEADER.TXT");
+  std::string head = fileSystem.contents("BULLETIN.TXT");
+
+  bulletin.writeEntryLine(textOf(everyByte()));
+  bulletin.writeEntryLine("PLAIN CALLER");
+
+  std::string expected = everyByte();
+  expected.replace(0, 32, std::string(32, ' '));
+  expected[127] = ' ';
+  EXPECT_EQ(head.substr(0, 19), "{NS\r\n\x1b[1mWelcome\x7f\r\n");
+  EXPECT_EQ(fileSystem.contents("BULLETIN.TXT"), head + expected + "\r\nPLAIN CALLER\r\n");
+}
+
+TEST(BulletinWriterTest, TheHeaderFileIsOneOfTheInputsTheBulletinMayNotBe) {
+  MemoryFileSystem fileSystem;
+  fileSystem.addFile("HEADER.TXT", "Welcome\r\n");
+  FileAccess files(fileSystem);
+  testing::expectRunError(75, Position::OPEN_BULLETIN,
+                          [&] { writeBulletinHead(files, "header.txt", "HEADER.TXT"); });
+  EXPECT_EQ(fileSystem.contents("HEADER.TXT"), "Welcome\r\n");
+}
+
+}  // namespace
+}  // namespace quorlist
