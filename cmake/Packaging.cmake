@@ -64,4 +64,36 @@ endforeach()
 ]=])
 set(CPACK_PRE_BUILD_SCRIPTS ${QUORLIST_PACKAGE_TREE_SCRIPT})
 
+# A cross build's package is for the target's architecture (QUORLIST_DEBIAN_ARCHITECTURE, set by
+# the tool chain file). dpkg-shlibdeps cannot find the target's libraries by itself, so this
+# script runs it on the staged programs with the cross tree's libraries (package
+# libc6-<arch>-cross and its kin), and turns the names those records give (libc6:arm64,
+# libgcc-s1-arm64-cross) into the target's own (libc6, libgcc-s1). What it sets is read by the
+# package generator after the pre-build scripts have run.
+if(CMAKE_CROSSCOMPILING AND QUORLIST_DEBIAN_ARCHITECTURE)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${QUORLIST_DEBIAN_ARCHITECTURE})
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  set(QUORLIST_CROSS_DEPENDS_SCRIPT ${PROJECT_BINARY_DIR}/CrossPackageDepends.cmake)
+  file(WRITE ${QUORLIST_CROSS_DEPENDS_SCRIPT}
+       "set(arch [[${QUORLIST_DEBIAN_ARCHITECTURE}]])\n"
+       "set(libraries [[${QUORLIST_CROSS_SYSROOT}/lib]])\n"
+       "set(work [[${PROJECT_BINARY_DIR}/cross-shlibdeps]])\n" [=[
+file(GLOB programs "${CPACK_TEMPORARY_DIRECTORY}/*/bin/*")
+file(REMOVE_RECURSE "${work}")
+file(WRITE "${work}/debian/control"
+     "Source: quorlist\n\nPackage: quorlist\nArchitecture: ${arch}\n")
+execute_process(COMMAND dpkg-shlibdeps -O "-l${libraries}" ${programs}
+                WORKING_DIRECTORY "${work}" RESULT_VARIABLE status
+                OUTPUT_VARIABLE found ERROR_VARIABLE complaints)
+if(NOT status EQUAL 0 OR NOT found MATCHES "^shlibs:Depends=")
+  message(FATAL_ERROR "dpkg-shlibdeps failed on ${programs}: ${complaints}")
+endif()
+string(REGEX REPLACE "^shlibs:Depends=" "" found "${found}")
+string(REPLACE ":${arch}" "" found "${found}")
+string(REPLACE "-${arch}-cross" "" found "${found}")
+string(STRIP "${found}" CPACK_DEBIAN_PACKAGE_DEPENDS)
+]=])
+  list(APPEND CPACK_PRE_BUILD_SCRIPTS ${QUORLIST_CROSS_DEPENDS_SCRIPT})
+endif()
+
 include(CPack)

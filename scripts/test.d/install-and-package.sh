@@ -14,6 +14,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # shellcheck source=scripts/lib/need-packages.sh
 source "$root/scripts/lib/need-packages.sh"
+# shellcheck source=scripts/lib/package-checks.sh
+source "$root/scripts/lib/package-checks.sh"
 need_packages cmake:cmake cpack:cmake dpkg-deb:dpkg readelf:binutils python3:python3 \
   setsid:util-linux lintian:lintian groff:groff-base man:man-db mandoc:mandoc
 
@@ -121,78 +123,6 @@ tail -c 5 "$bulletin" | cmp -s - <(printf '{PB\r\n') || fail "$bulletin does not
 check "installed quorlist 1 on the example node: status 0, no output, $(basename "$bulletin") whole"
 
 # --- the Debian package ----------------------------------------------------------------------
-# Checks one program of an unpacked package: hardened (PIE, full RELRO, stack protector; the
-# fortified calls are checked on the compile commands, as a program may have none to make),
-# stripped, and with its manual page, compressed as Debian expects and the same as docs/.
-check_program() {
-  local tree=$1 name=$2 program=$1/usr/bin/$2 page=$1/usr/share/man/man1/$2.1.gz
-  [ -x "$program" ] || fail "the package holds no executable usr/bin/$name"
-  # Each listing is taken whole first: grep -q on a pipe would end readelf early (SIGPIPE).
-  local header dynamic segments symbols sections
-  header=$(readelf -h "$program")
-  dynamic=$(readelf -d "$program")
-  segments=$(readelf -lW "$program")
-  symbols=$(readelf --dyn-syms -W "$program")
-  sections=$(readelf -SW "$program")
-  grep -q 'Type: *DYN' <<<"$header" || fail "usr/bin/$name is not position-independent"
-  grep -q 'FLAGS_1.*PIE' <<<"$dynamic" || fail "usr/bin/$name is not a PIE executable"
-  grep -q 'BIND_NOW' <<<"$dynamic" || fail "usr/bin/$name does not bind immediately"
-  grep -q 'GNU_RELRO' <<<"$segments" || fail "usr/bin/$name has no RELRO segment"
-  grep -q '__stack_chk_fail' <<<"$symbols" || fail "usr/bin/$name has no stack protector"
-  ! grep -qE '\.(symtab|comment) ' <<<"$sections" || fail "usr/bin/$name is not stripped"
-  [ -f "$page" ] || fail "the package holds no manual page usr/share/man/man1/$name.1.gz"
-  gzip -9nc "$root/docs/$name.1" | cmp -s - "$page" ||
-    fail "usr/share/man/man1/$name.1.gz is not docs/$name.1 compressed with gzip -9n"
-}
-
-# Makes the package of BUILD_DIR and checks it; ARCH is the Debian architecture it is for.
-package_and_check() {
-  local build=$1 arch=$2 out=$work/package-$2 deb info tree doc version name
-  (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out") \
-    >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; fail "cpack -G DEB failed"; }
-  deb=$(find "$out" -maxdepth 1 -name "quorlist_*_$arch.deb")
-  [ -f "$deb" ] || fail "cpack made no quorlist_*_$arch.deb"
-  info=$(dpkg-deb -I "$deb")
-  version=$(dpkg-deb -f "$deb" Version)
-  grep -q '^ Package: quorlist$' <<<"$info" || fail "dpkg-deb -I names no package quorlist"
-  grep -q '^ Section: utils$' <<<"$info" || fail "the package is not in section utils"
-  grep -qE '^ Maintainer: [^<]+ <[^@>]+@[^>]+>$' <<<"$info" || fail "no maintainer address"
-  grep -q '^ Depends: .*libc6' <<<"$info" || fail "the package does not depend on libc6"
-  [ "$(dpkg-deb -f "$deb" Description | wc -l)" -gt 2 ] || fail "no extended description"
-
-  # Every source of the package's build is compiled with the checked C library calls.
-  ! grep '"command"' "$build/compile_commands.json" | grep -v -- '-D_FORTIFY_SOURCE=2' ||
-    fail "sources above are compiled without -D_FORTIFY_SOURCE=2"
-
-  tree=$work/unpacked-$arch
-  dpkg-deb -x "$deb" "$tree"
-  [ -x "$tree/usr/bin/quorlist" ] || fail "the package holds no usr/bin/quorlist"
-  for program in "$tree"/usr/bin/*; do
-    name=$(basename "$program")
-    check_program "$tree" "$name"
-  done
-
-  doc=$tree/usr/share/doc/quorlist
-  cmp -s "$root/packaging/copyright" "$doc/copyright" || fail "the copyright file differs"
-  gzip -9nc "$root/packaging/changelog" | cmp -s - "$doc/changelog.gz" ||
-    fail "changelog.gz is not packaging/changelog compressed with gzip -9n"
-  [[ $(head -n 1 "$root/packaging/changelog") == "quorlist ($version) "* ]] ||
-    fail "the newest entry of packaging/changelog is not for version $version"
-  cmp -s "$root/README.md" "$doc/README.md" || fail "the packaged README differs"
-  for file in CALL1.CFG CALLERS.LOG HEADER.TXT; do
-    cmp -s "$root/examples/$file" "$doc/examples/$file" || fail "examples/$file differs"
-  done
-  check "$(basename "$deb"): $(cd "$tree/usr/bin" && echo *) hardened and stripped, manual" \
-    "pages, copyright, changelog.gz, README and the example node"
-
-  # lintian complains about being run as root; that is no finding about the package.
-  if ! lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1; then
-    cat "$work/lintian.log" >&2
-    fail "lintian finds errors or warnings in $(basename "$deb")"
-  fi
-  check "lintian passes $(basename "$deb") with no error and no warning"
-}
-
 package_and_check "$build" "$(dpkg --print-architecture)"
 
 # --- the manual pages ------------------------------------------------------------------------
