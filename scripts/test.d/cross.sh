@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# Cross checks, run by scripts/test.sh: builds the program for Linux on arm64 (preset
+# linux-arm64) and, once the preset exists, for Windows x64 (preset windows-x64); runs each
+# build's unit tests under its emulator (qemu-aarch64, wine) through ctest; then runs every
+# program on the example node and on the generated nodes of tests/nodes/make-nodes.py (big logs,
+# odd headers, dropped carriers, line feeds in records, short last records, sysop and denied
+# logons, hostile bytes, the whole-run fuzz corpus, nodes that fail) with no terminal, and
+# compares every file each run leaves in its node, bulletins first of all, byte for byte with
+# the native build's. Also makes the arm64 Debian package and checks it.
+# Usage: cross.sh REPO_ROOT [NATIVE_BUILD_DIR]   (NATIVE_BUILD_DIR: REPO_ROOT/build by default)
+set -euo pipefail
+root=$(cd "${1:?usage: $0 REPO_ROOT [NATIVE_BUILD_DIR]}" && pwd)
+native_build=${2:-$root/build}
+jobs=$(nproc)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# shellcheck source=scripts/lib/need-packages.sh
+source "$root/scripts/lib/need-packages.sh"
+# shellcheck source=scripts/lib/package-checks.sh
+source "$root/scripts/lib/package-checks.sh"
+
+fail() {
+  printf 'cross: %s\n' "$*" >&2
+  exit 1
+}
+check() { printf '  ok: %s\n' "$*"; }
+now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
+took() { local ms=$(($(now_ms) - $1)); printf '%d.%d s' $((ms / 1000)) $((ms % 1000 / 100)); }
+
+has_preset() { (cd "$root" && cmake --list-presets 2>/dev/null) | grep -q "\"$1\""; }
+
+targets=(linux-arm64)
+need_packages cmake:cmake python3:python3 setsid:util-linux dpkg-shlibdeps:dpkg-dev \
+  readelf:binutils lintian:lintian \
+  aarch64-linux-gnu-g++:g++-aarch64-linux-gnu qemu-aarch64:qemu-user \
+  /usr/src/googletest/CMakeLists.txt:googletest
+if has_preset windows-x64; then
+  targets+=(windows-x64)
+  need_packages x86_64-w64-mingw32-g++:g++-mingw-w64-x86-64 wine:wine wine64:wine64
+fi
+
+# The emulator a target's programs run under, as words before the program.
+runner_of() {
+  case $1 in
+    linux-arm64) echo "qemu-aarch64 -L /usr/aarch64-linux-gnu" ;;
+    windows-*) echo "wine" ;;
+  esac
+}
+program_of() {
+  local build=$root/build-$1
+  if [ -f "$build/quorlist.exe" ]; then echo "$build/quorlist.exe"; else echo "$build/quorlist"; fi
+}
+export WINEDEBUG=-all
+
+# --- the native program the others are compared with ------------------------------------------
+if [ ! -x "$native_build/quorlist" ]; then
+  cmake -S "$root" -B "$native_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIST_WERROR=ON \
+    >/dev/null
+  cmake --build "$native_build" -j "$jobs" --target quorlist >/dev/null
+fi
+
+# --- cross builds and their unit tests under the emulators ------------------------------------
+for target in "${targets[@]}"; do
+  start=$(now_ms)
+  (cd "$root" && cmake --preset "$target" -DQUORLIST_WERROR=ON) >"$work/configure-$target.log" ||
+    { cat "$work/configure-$target.log" >&2; fail "configuring $target failed"; }
+  cmake --build "$root/build-$target" -j "$jobs" >"$work/build-$target.log" 2>&1 ||
+    { tail -n 40 "$work/build-$target.log" >&2; fail "building $target failed"; }
+  check "$target built ($(took "$start"))"
+  start=$(now_ms)
+  ctest --test-dir "$root/build-$target" -j "$jobs" --timeout 300 --output-on-failure \
+    >"$work/ctest-$target.log" 2>&1 || { tail -n 60 "$work/ctest-$target.log" >&2
+    fail "unit tests of $target failed under $(runner_of "$target")"; }
+  check "$target: $(grep -o '[0-9]*% tests passed.*' "$work/ctest-$target.log" | head -1)" \
+    "under $(runner_of "$target" | cut -d' ' -f1) ($(took "$start"))"
+done
+
+# --- whole runs on the same nodes -------------------------------------------------------------
+python3 "$root/tests/nodes/make-nodes.py" "$root" "$work/nodes"
+mapfile -t nodes < <(cd "$work/nodes" && ls)
+printf '  %d nodes generated\n' "${#nodes[@]}"
+
+# Runs PROGRAM (after the runner's words) as `quorlist 1` in a copy of every node under
+# OUT_DIR, without a terminal, several nodes at a time. Each node's exit status and standard
+# output go to OUT_DIR.status/<node> and OUT_DIR.out/<node>.
+run_nodes() {
+  local out=$1
+  shift
+  cp -R "$work/nodes" "$out"
+  mkdir -p "$out.status" "$out.out"
+  export -f run_node
+  printf '%s\n' "${nodes[@]}" | xargs -P "$jobs" -I{} bash -c 'run_node "$@"' _ "$out" {} "$@"
+}
+run_node() {
+  local out=$1 node=$2 status=0
+  shift 2
+  (cd "$out/$node" && setsid -w "$@" 1 </dev/null >"$out.out/$node" 2>/dev/null) || status=$?
+  echo "$status" >"$out.status/$node"
+}
+
+start=$(now_ms)
+run_nodes "$work/native" "$native_build/quorlist"
+for node in "${nodes[@]}"; do
+  [ "$(cat "$work/native.status/$node")" = 0 ] || fail "native run on node $node failed"
+done
+check "native runs ($(took "$start"))"
+for target in "${targets[@]}"; do
+  start=$(now_ms)
+  # shellcheck disable=SC2046  # the runner is words
+  run_nodes "$work/$target" $(runner_of "$target") "$(program_of "$target")"
+  for node in "${nodes[@]}"; do
+    [ "$(cat "$work/$target.status/$node")" = 0 ] ||
+      fail "$target on node $node: exit status $(cat "$work/$target.status/$node")"
+    [ ! -s "$work/$target.out/$node" ] || fail "$target on node $node wrote to standard output"
+  done
+  if ! diff -r "$work/native" "$work/$target" >"$work/diff-$target" 2>&1; then
+    head -n 20 "$work/diff-$target" >&2
+    fail "$target left other files than the native build"
+  fi
+  check "$target: every file of the ${#nodes[@]} nodes the same as native, byte for byte" \
+    "($(took "$start"))"
+done
+
+# --- the arm64 Debian package -----------------------------------------------------------------
+# Built apart from the tests, as the native package is: only the program's own sources.
+start=$(now_ms)
+package_build=$root/build-linux-arm64-package
+(cd "$root" && cmake --preset linux-arm64 -B "$package_build" -DQUORLIST_TESTS=OFF \
+  -DQUORLIST_WERROR=ON) >/dev/null
+cmake --build "$package_build" -j "$jobs" >/dev/null
+package_and_check "$package_build" arm64
+check "arm64 package ($(took "$start"))"
