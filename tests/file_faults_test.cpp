@@ -298,6 +298,11 @@ TEST(FileFaults, FileSizeLimitIsAFullDisk) {
 }
 
 TEST(FileFaults, TooManyOpenFilesStopsAtTheFirstOpenWithoutRoom) {
+#ifdef QUORLIST_SANITIZED
+  // The sanitizers' runtime opens descriptors of its own for its checks; starved of them it
+  // reports faults that are not there. The plain build holds the program to this test.
+  GTEST_SKIP() << "a sanitized program needs descriptors beyond its own";
+#endif
   const std::vector<std::string> expectedOutcomes = {"Error 67 at pgm-ctr: 10",
                                                      "Error 67 at pgm-ctr: 22", "complete"};
   Terminal terminal;
