@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <system_error>
 
 namespace quorlist {
@@ -68,10 +68,23 @@ float convertBasedNumber(std::string_view digits) {
 // The decimal number at the start of an item, taken apart: its significant digits (without
 // leading zeros, at most 18 of them) and the power of ten that puts the decimal point before
 // the first of them.
+class SignificantDigits {
+ public:
+  bool empty() const { return size_ == 0; }
+  bool full() const { return size_ == MAX_SIGNIFICANT_DIGITS; }
+  std::size_t size() const { return size_; }
+  void add(char digit) { digits_[size_++] = digit; }
+  std::string_view digits() const { return {digits_, size_}; }
+
+ private:
+  char digits_[MAX_SIGNIFICANT_DIGITS];
+  std::size_t size_ = 0;
+};
+
 struct DecimalForm {
   bool negative = false;
   bool anyMantissaDigit = false;
-  std::string significant;
+  SignificantDigits significant;
   std::int64_t pointExponent = 0;
 };
 
@@ -92,9 +105,7 @@ std::size_t readMantissa(std::string_view item, std::size_t at, DecimalForm& for
     if (!isDigit(c)) break;
     form.anyMantissaDigit = true;
     bool leadingZero = form.significant.empty() && c == '0';
-    if (!leadingZero && form.significant.size() < MAX_SIGNIFICANT_DIGITS) {
-      form.significant.push_back(c);
-    }
+    if (!leadingZero && !form.significant.full()) form.significant.add(c);
     if (!pointSeen && !leadingZero) ++form.pointExponent;
     if (pointSeen && leadingZero) --form.pointExponent;
   }
@@ -131,6 +142,26 @@ DecimalForm readDecimalForm(std::string_view item) {
   return form;
 }
 
+// "-digits" "e" exponent, spelled in a buffer of its own: at most a sign, 18 digits, the "e" and
+// an exponent of a sign and up to 20 digits.
+class NormalisedNumber {
+ public:
+  NormalisedNumber(const DecimalForm& form, std::int64_t exponent) {
+    if (form.negative) spelled_[size_++] = '-';
+    for (char digit : form.significant.digits())
+      spelled_[size_++] = digit;
+    spelled_[size_++] = 'e';
+    size_ = static_cast<std::size_t>(
+        std::to_chars(spelled_ + size_, spelled_ + sizeof spelled_, exponent).ptr - spelled_);
+  }
+  const char* begin() const { return spelled_; }
+  const char* end() const { return spelled_ + size_; }
+
+ private:
+  char spelled_[1 + MAX_SIGNIFICANT_DIGITS + 1 + 21];
+  std::size_t size_ = 0;
+};
+
 // Rounds the digits once to single precision. from_chars is told "digits e exponent" with the
 // exponent already brought into a sane range, so that its out-of-range answer means overflow
 // exactly when the number is at least 1, and underflow otherwise.
@@ -139,11 +170,9 @@ float roundToSingle(const DecimalForm& form, Position where) {
   if (form.pointExponent > SURELY_TOO_LARGE) raiseRunError(NUMBER_OUT_OF_RANGE, where);
   if (form.pointExponent < SURELY_TOO_SMALL) return 0.0F;
   std::int64_t exponent = form.pointExponent - static_cast<std::int64_t>(form.significant.size());
-  std::string normalised =
-      (form.negative ? "-" : "") + form.significant + "e" + std::to_string(exponent);
+  NormalisedNumber normalised(form, exponent);
   float value = 0.0F;
-  auto [end, error] =
-      std::from_chars(normalised.data(), normalised.data() + normalised.size(), value);
+  auto [end, error] = std::from_chars(normalised.begin(), normalised.end(), value);
   if (error == std::errc::result_out_of_range) {
     if (form.pointExponent > 0) raiseRunError(NUMBER_OUT_OF_RANGE, where);
     return 0.0F;

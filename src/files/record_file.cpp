@@ -1,5 +1,7 @@
 #include "files/record_file.h"
 
+#include <algorithm>
+
 #include "files/system_errors.h"
 
 namespace quorlist {
@@ -10,11 +12,16 @@ std::uint64_t RecordFile::fileLength(Position where) {
   return static_cast<std::uint64_t>(answer.value);
 }
 
+std::size_t RecordFile::readRecordInto(std::uint64_t offset, char* buffer, Position where) {
+  auto size = static_cast<std::size_t>(recordSize_);
+  SystemAnswer answer = fileSystem_.readAt(handle_, offset, buffer, size);
+  if (answer.failed()) raiseSystemError(answer.error, where);
+  return std::min(static_cast<std::size_t>(answer.value), size);
+}
+
 std::string RecordFile::readRecordBytes(std::uint64_t offset, Position where) {
   std::string bytes(static_cast<std::size_t>(recordSize_), '\0');
-  SystemAnswer answer = fileSystem_.readAt(handle_, offset, bytes.data(), bytes.size());
-  if (answer.failed()) raiseSystemError(answer.error, where);
-  bytes.resize(static_cast<std::size_t>(answer.value));
+  bytes.resize(readRecordInto(offset, bytes.data(), where));
   return bytes;
 }
 

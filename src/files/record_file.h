@@ -17,7 +17,10 @@ class RecordFile {
 
   // The file's length now, in bytes.
   std::uint64_t fileLength(Position where);
-  // Up to recordSize() bytes from `offset`, fewer at the end of the file, in one read.
+  // Up to recordSize() bytes from `offset` into `buffer` (which holds at least recordSize()
+  // bytes), fewer at the end of the file, in one read; the number of bytes read.
+  std::size_t readRecordInto(std::uint64_t offset, char* buffer, Position where);
+  // The same read, handed back as a string.
   std::string readRecordBytes(std::uint64_t offset, Position where);
 
   int recordSize() const { return recordSize_; }

@@ -1,7 +1,7 @@
 #include "files/text_item_reader.h"
 
 #include <algorithm>
-#include <string>
+#include <string_view>
 
 #include "files/number_item.h"
 #include "files/system_errors.h"
@@ -19,23 +19,18 @@ constexpr unsigned char DOUBLE_QUOTE = 34;
 constexpr unsigned char COMMA = 44;
 
 // The bytes of the file from a start offset, fetched one block of BLOCK_SIZE at a time as the
-// reading moves past what is in hand. It keeps only the bytes not yet consumed, and lives for
-// one call of the reader only.
+// reading moves past the block in hand. It holds that one block only, and lives for one call
+// of the reader only.
 class BlockCursor {
  public:
   BlockCursor(FileSystem& fileSystem, int handle, std::uint64_t start, Position where)
-      : fileSystem_(fileSystem),
-        handle_(handle),
-        where_(where),
-        unreadStart_(start),
-        nextBlockAt_(start) {}
+      : fileSystem_(fileSystem), handle_(handle), where_(where), blockStart_(start) {}
 
-  // The byte `ahead` places after the cursor, or NO_BYTE beyond the physical end of the file.
-  int peek(std::size_t ahead = 0) {
-    while (unread_.size() <= index_ + ahead && !atPhysicalEnd_)
-      fetchNextBlock();
-    if (unread_.size() <= index_ + ahead) return NO_BYTE;
-    return static_cast<unsigned char>(unread_[index_ + ahead]);
+  // The byte after the cursor, or NO_BYTE beyond the physical end of the file.
+  int peek() {
+    if (index_ == blockSize_ && !atPhysicalEnd_) fetchNextBlock();
+    if (index_ == blockSize_) return NO_BYTE;
+    return static_cast<unsigned char>(block_[index_]);
   }
   // Consumes the byte that peek() has just shown.
   void advance() { ++index_; }
@@ -45,49 +40,57 @@ class BlockCursor {
     advance();
     return true;
   }
-  std::uint64_t position() const { return unreadStart_ + index_; }
+  std::uint64_t position() const { return blockStart_ + index_; }
 
  private:
   // A block that comes back short ends at the end of the file; no further block is asked for.
   void fetchNextBlock() {
-    unread_.erase(0, index_);
-    unreadStart_ += index_;
+    blockStart_ += blockSize_;
     index_ = 0;
-    char block[BLOCK_SIZE];
-    SystemAnswer answer = fileSystem_.readAt(handle_, nextBlockAt_, block, BLOCK_SIZE);
+    blockSize_ = 0;
+    SystemAnswer answer = fileSystem_.readAt(handle_, blockStart_, block_, BLOCK_SIZE);
     if (answer.failed()) raiseSystemError(answer.error, where_);
-    auto got = static_cast<std::size_t>(std::clamp<std::int64_t>(answer.value, 0, BLOCK_SIZE));
-    unread_.append(block, got);
-    nextBlockAt_ += got;
-    atPhysicalEnd_ = got < BLOCK_SIZE;
+    blockSize_ = static_cast<std::size_t>(std::clamp<std::int64_t>(answer.value, 0, BLOCK_SIZE));
+    atPhysicalEnd_ = blockSize_ < BLOCK_SIZE;
   }
 
   FileSystem& fileSystem_;
   int handle_;
   Position where_;
-  std::string unread_;
+  char block_[BLOCK_SIZE];
+  std::size_t blockSize_ = 0;
   std::size_t index_ = 0;
-  std::uint64_t unreadStart_;
-  std::uint64_t nextBlockAt_;
+  // The file offset of block_[0].
+  std::uint64_t blockStart_;
   bool atPhysicalEnd_ = false;
 };
 
-// An item's bytes as they are gathered; one byte beyond MAX_TEXT_LENGTH is run error 15, raised
-// before the byte is kept so that a huge file is never drawn into memory.
+// An item's bytes as they are gathered into the text the reader hands out; one byte beyond
+// MAX_TEXT_LENGTH is run error 15, raised before the byte is kept so that a huge file is never
+// drawn into memory.
 class ItemBytes {
  public:
-  explicit ItemBytes(Position where) : where_(where) {}
+  ItemBytes(text& bytes, Position where) : bytes_(bytes), where_(where) { bytes_.clear(); }
   void add(int byte) {
-    if (bytes_.size() >= static_cast<std::size_t>(MAX_TEXT_LENGTH)) {
-      raiseRunError(TEXT_TOO_LONG, where_);
-    }
-    bytes_.push_back(static_cast<char>(byte));
+    if (bytes_.length() >= MAX_TEXT_LENGTH) raiseRunError(TEXT_TOO_LONG, where_);
+    bytes_.appendByte(static_cast<unsigned char>(byte));
   }
-  const std::string& bytes() const { return bytes_; }
 
  private:
+  text& bytes_;
   Position where_;
-  std::string bytes_;
+};
+
+// A number item's bytes; it never holds more than MAX_NUMBER_ITEM_LENGTH of them.
+class NumberItemBytes {
+ public:
+  bool full() const { return size_ == MAX_NUMBER_ITEM_LENGTH; }
+  void add(int byte) { bytes_[size_++] = static_cast<char>(byte); }
+  std::string_view bytes() const { return {bytes_, size_}; }
+
+ private:
+  char bytes_[MAX_NUMBER_ITEM_LENGTH];
+  std::size_t size_ = 0;
 };
 
 bool endsInput(int byte) {
@@ -160,10 +163,9 @@ void takeTerminatorAfterFullItem(BlockCursor& cursor) {
   }
 }
 
-std::string gatherNumberItem(BlockCursor& cursor) {
-  std::string item;
+void gatherNumberItem(BlockCursor& cursor, NumberItemBytes& item) {
   for (int byte = cursor.peek(); !endsInput(byte); byte = cursor.peek()) {
-    if (item.size() == MAX_NUMBER_ITEM_LENGTH) {
+    if (item.full()) {
       takeTerminatorAfterFullItem(cursor);
       break;
     }
@@ -177,32 +179,32 @@ std::string gatherNumberItem(BlockCursor& cursor) {
       takeSeparatorTail(cursor);
       break;
     }
-    if (!isDroppedByte(byte)) item.push_back(static_cast<char>(byte));
+    if (!isDroppedByte(byte)) item.add(byte);
   }
-  return item;
 }
 
 }  // namespace
 
-text TextItemReader::readTextItem(Position where) {
+const text& TextItemReader::readTextItem(Position where) {
   BlockCursor cursor(fileSystem_, handle_, position_, where);
   skipToItem(cursor, where);
-  ItemBytes item(where);
+  ItemBytes item(item_, where);
   if (cursor.take(DOUBLE_QUOTE)) {
     readQuotedItem(cursor, item);
   } else {
     readUnquotedItem(cursor, item);
   }
   position_ = cursor.position();
-  return text::fromBytes(item.bytes());
+  return item_;
 }
 
 float TextItemReader::readNumberItem(Position where) {
   BlockCursor cursor(fileSystem_, handle_, position_, where);
   skipToItem(cursor, where);
-  std::string item = gatherNumberItem(cursor);
+  NumberItemBytes item;
+  gatherNumberItem(cursor, item);
   position_ = cursor.position();
-  return convertNumberItem(item, where);
+  return convertNumberItem(item.bytes(), where);
 }
 
 bool TextItemReader::atEndOfFile(Position where) {

@@ -1,6 +1,6 @@
 #include "scan/caller_log.h"
 
-#include <string>
+#include <string_view>
 
 namespace quorlist {
 
@@ -14,10 +14,10 @@ inline constexpr std::uint64_t HALF_RECORD = RECORD_SIZE / 2;
 text CallerLog::readCallerRecord(std::int64_t recordNumber) {
   if (recordNumber < 1) raiseRunError(RECORD_BELOW_ONE, Position::READ_CALLER_RECORD);
   std::uint64_t offset = static_cast<std::uint64_t>(recordNumber - 1) * RECORD_BYTES;
-  std::string bytes = file_.readRecordBytes(offset, Position::READ_CALLER_RECORD);
   // A short last record, or one wholly past the end, is filled up with bytes of value 0.
-  bytes.resize(RECORD_BYTES, '\0');
-  return text::fromBytes(bytes);
+  char bytes[RECORD_SIZE] = {};
+  file_.readRecordInto(offset, bytes, Position::READ_CALLER_RECORD);
+  return text::fromBytes(std::string_view(bytes, RECORD_SIZE));
 }
 
 // The quotient rounded to nearest with a half going to the even count, worked out on whole

@@ -20,6 +20,8 @@ inline constexpr int SPEED_WINDOW = 12;
 inline constexpr int BYTES_BEFORE_SPEED_WORD = 6;
 
 const text DROPPED_CARRIER = "DROPPED CARRIER!";
+const text FROM = "from";
+const text CITY_STOP = ",  ";
 
 // The fixed text every column fill is cut from.
 const text& padSpaces() {
@@ -36,7 +38,7 @@ text fillTo(const text& line, int columns) {
 int findFromPos(const text& entryText, int onAtPos) {
   int lastTried = textLength(entryText) - 15;
   for (int k = onAtPos; k <= lastTried; ++k) {
-    if (textEquals(takeMiddle(entryText, k, 4), "from")) return k;
+    if (holdsTextAt(entryText, k, FROM)) return k;
   }
   return onAtPos <= lastTried ? lastTried + 1 : onAtPos;
 }
@@ -48,12 +50,16 @@ text cutLogonTime(const text& entryText, int fromPos) {
   return fillTo(time, TIME_LENGTH);
 }
 
+bool isNonZeroDigitAt(const text& s, int position) {
+  return s.byteAt(position) >= '1' && s.byteAt(position) <= '9';
+}
+
 // The city stops at the first comma followed by two spaces, or at the first digit 1 to 9.
 int findCityEnd(const text& entryText, int fromPos) {
   int length = textLength(entryText);
   for (int p = fromPos + 4; p <= length; ++p) {
-    if (textEquals(takeMiddle(entryText, p, 3), ",  ")) return p;
-    if (isNonZeroDigit(takeMiddle(entryText, p, 1))) return p;
+    if (holdsTextAt(entryText, p, CITY_STOP)) return p;
+    if (isNonZeroDigitAt(entryText, p)) return p;
   }
   return length + 1;
 }

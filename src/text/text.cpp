@@ -1,6 +1,8 @@
 #include "text/text.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "core/run_error.h"
 
@@ -16,13 +18,125 @@ void requireNonNegative(int count, Position where) {
   if (count < 0) raiseRunError(ARGUMENT_OUT_OF_RANGE, where);
 }
 
+int lengthOf(std::string_view bytes, Position where) {
+  if (bytes.size() > sizeOf(MAX_TEXT_LENGTH)) raiseRunError(TEXT_TOO_LONG, where);
+  return static_cast<int>(bytes.size());
+}
+
+// The part of `s` that takeMiddle(s, start, count) gives, for a start of at least 1.
+std::string_view middleBytes(const text& s, int start, int count) {
+  if (start > s.length()) return {};
+  return s.bytes().substr(sizeOf(start - 1), sizeOf(count));
+}
+
 }  // namespace
 
-text::text(const char* literal) : bytes_(literal) {}
+text::text(const char* literal) {
+  assign(literal);
+}
 
 text text::fromBytes(std::string_view bytes) {
-  if (bytes.size() > sizeOf(MAX_TEXT_LENGTH)) raiseRunError(TEXT_TOO_LONG, Position::MAKE_TEXT);
-  return text(std::string(bytes));
+  text made;
+  made.assign(bytes);
+  return made;
+}
+
+text::text(const text& other) {
+  assign(other.bytes());
+}
+
+// A text held on the heap hands its storage over; one held inline is copied.
+text::text(text&& other) noexcept {
+  if (other.heap_ != nullptr) {
+    std::swap(heap_, other.heap_);
+    std::swap(heapCapacity_, other.heapCapacity_);
+    length_ = other.length_;
+  } else {
+    std::memcpy(inline_, other.inline_, sizeOf(other.length_));
+    length_ = other.length_;
+  }
+  other.length_ = 0;
+}
+
+text& text::operator=(const text& other) {
+  if (this != &other) assign(other.bytes());
+  return *this;
+}
+
+text& text::operator=(text&& other) noexcept {
+  if (this == &other) return *this;
+  if (other.heap_ != nullptr && other.heapCapacity_ >= capacity()) {
+    std::swap(heap_, other.heap_);
+    std::swap(heapCapacity_, other.heapCapacity_);
+    length_ = other.length_;
+  } else {
+    // Our own storage holds the bytes already (other's length is at most its capacity, which
+    // is at most ours): no storage is taken, so nothing here can fail.
+    std::memcpy(data(), other.data(), sizeOf(other.length_));
+    length_ = other.length_;
+  }
+  other.length_ = 0;
+  return *this;
+}
+
+text::~text() {
+  releaseHeap();
+}
+
+void text::releaseHeap() {
+  delete[] heap_;
+  heap_ = nullptr;
+  heapCapacity_ = 0;
+}
+
+// Storage grows to at least twice what it was, so that a text built up byte by byte moves
+// its bytes only a few times; it never grows past MAX_TEXT_LENGTH.
+void text::reserve(int length) {
+  if (length <= capacity()) return;
+  int grown = std::min(std::max(length, 2 * capacity()), MAX_TEXT_LENGTH);
+  char* storage = new char[sizeOf(grown)];
+  std::memcpy(storage, data(), sizeOf(length_));
+  releaseHeap();
+  heap_ = storage;
+  heapCapacity_ = grown;
+}
+
+void text::assign(std::string_view bytes) {
+  int length = lengthOf(bytes, Position::MAKE_TEXT);
+  if (length > capacity()) {
+    // The old bytes are not kept, so the new storage is taken at the exact size.
+    char* storage = new char[sizeOf(length)];
+    releaseHeap();
+    heap_ = storage;
+    heapCapacity_ = length;
+  }
+  // memmove: `bytes` may lie within this very text.
+  if (length > 0) std::memmove(data(), bytes.data(), bytes.size());
+  length_ = length;
+}
+
+void text::append(std::string_view bytes) {
+  if (bytes.size() > sizeOf(MAX_TEXT_LENGTH - length_)) {
+    raiseRunError(TEXT_TOO_LONG, Position::MAKE_TEXT);
+  }
+  int length = length_ + static_cast<int>(bytes.size());
+  if (length > capacity()) {
+    // `bytes` may lie within this text; keep them apart from the storage that is released.
+    text joined;
+    joined.reserve(length);
+    std::memcpy(joined.data(), data(), sizeOf(length_));
+    std::memcpy(joined.data() + length_, bytes.data(), bytes.size());
+    joined.length_ = length;
+    *this = std::move(joined);
+    return;
+  }
+  if (!bytes.empty()) std::memmove(data() + length_, bytes.data(), bytes.size());
+  length_ = length;
+}
+
+void text::makeRoomForByte() {
+  if (length_ >= MAX_TEXT_LENGTH) raiseRunError(TEXT_TOO_LONG, Position::MAKE_TEXT);
+  reserve(length_ + 1);
 }
 
 int textLength(const text& s) {
@@ -31,10 +145,9 @@ int textLength(const text& s) {
 
 text joinText(const text& a, const text& b) {
   if (a.length() + b.length() > MAX_TEXT_LENGTH) raiseRunError(TEXT_TOO_LONG, Position::JOIN_TEXT);
-  std::string joined;
-  joined.reserve(sizeOf(a.length() + b.length()));
-  joined.append(a.bytes()).append(b.bytes());
-  return text::fromBytes(joined);
+  text joined = a;
+  joined.append(b.bytes());
+  return joined;
 }
 
 bool textEquals(const text& a, const text& b) {
@@ -54,8 +167,7 @@ text takeRight(const text& s, int n) {
 
 text takeMiddle(const text& s, int start, int count) {
   if (count < 0 || start < 1) raiseRunError(ARGUMENT_OUT_OF_RANGE, Position::TAKE_MIDDLE);
-  if (start > s.length()) return text();
-  return text::fromBytes(s.bytes().substr(sizeOf(start - 1), sizeOf(count)));
+  return text::fromBytes(middleBytes(s, start, count));
 }
 
 int findText(const text& s, const text& pattern, int start) {
@@ -66,14 +178,25 @@ int findText(const text& s, const text& pattern, int start) {
   return found == std::string_view::npos ? 0 : static_cast<int>(found) + 1;
 }
 
+bool holdsTextAt(const text& s, int start, const text& pattern) {
+  // The same check, and the same error, as the cut it stands for.
+  if (start < 1) raiseRunError(ARGUMENT_OUT_OF_RANGE, Position::TAKE_MIDDLE);
+  return middleBytes(s, start, pattern.length()) == pattern.bytes();
+}
+
 text spaceText(int n) {
   if (n < 0 || n > MAX_TEXT_LENGTH) raiseRunError(TEXT_TOO_LONG, Position::SPACE_TEXT);
-  return text::fromBytes(std::string(sizeOf(n), ' '));
+  text spaces;
+  for (int made = 0; made < n; ++made)
+    spaces.appendByte(' ');
+  return spaces;
 }
 
 text charText(int code) {
   if (code < 0 || code > 255) raiseRunError(ARGUMENT_OUT_OF_RANGE, Position::CHAR_TEXT);
-  return text::fromBytes(std::string(1, static_cast<char>(code)));
+  text single;
+  single.appendByte(static_cast<unsigned char>(code));
+  return single;
 }
 
 text trimLeadingSpaces(const text& s) {

@@ -73,6 +73,68 @@ TEST(FindText, StartBelowOneIsAnErrorWhateverTheTexts) {
   expectRunError(ARGUMENT_OUT_OF_RANGE, Position::FIND_TEXT, [] { findText("ABC", "B", -5); });
 }
 
+TEST(HoldsTextAt, AnswersAsTheCutItStandsFor) {
+  const text s = "from ,  x";
+  const text patterns[] = {"", "f", "from", ",  ", "x", "xy", "from ,  x!"};
+  for (const text& pattern : patterns) {
+    for (int start = 1; start <= textLength(s) + 3; ++start) {
+      EXPECT_EQ(holdsTextAt(s, start, pattern),
+                textEquals(takeMiddle(s, start, textLength(pattern)), pattern))
+          << "'" << pattern.bytes() << "' at " << start;
+    }
+  }
+  expectRunError(ARGUMENT_OUT_OF_RANGE, Position::TAKE_MIDDLE, [&] { holdsTextAt(s, 0, "f"); });
+}
+
+// Texts on both sides of the inline storage's size keep their bytes through every way a text
+// is made, copied, moved and refilled.
+TEST(TextStorage, LongAndShortTextsKeepTheirBytes) {
+  for (int length : {0, 1, INLINE_TEXT_CAPACITY - 1, INLINE_TEXT_CAPACITY, INLINE_TEXT_CAPACITY + 1,
+                     3 * INLINE_TEXT_CAPACITY, MAX_TEXT_LENGTH}) {
+    std::string bytes(static_cast<std::size_t>(length), 'a');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      bytes[i] = static_cast<char>('a' + i % 26);
+    const text made = textOf(bytes);
+    text copied = made;
+    text moved = std::move(copied);
+    text assigned = "x";
+    assigned = moved;
+    text moveAssigned = textOf(std::string(300, 'y'));
+    moveAssigned = text(made);
+    text refilled = textOf(std::string(400, 'z'));
+    refilled.assign(made.bytes());
+    text built;
+    for (char c : bytes)
+      built.appendByte(static_cast<unsigned char>(c));
+    int half = length / 2;
+    text joined = joinText(takeLeft(made, half), takeRight(made, length - half));
+    const text* results[] = {&made, &moved, &assigned, &moveAssigned, &refilled, &built, &joined};
+    for (const text* result : results)
+      EXPECT_EQ(result->bytes(), bytes) << "length " << length;
+  }
+}
+
+TEST(TextStorage, RefillingFromItsOwnBytes) {
+  text s = textOf(std::string(200, 'a') + "b");
+  s.append(s.bytes());
+  EXPECT_EQ(s.bytes(), std::string(200, 'a') + "b" + std::string(200, 'a') + "b");
+  s.assign(s.bytes().substr(200));
+  EXPECT_EQ(s.bytes(), "b" + std::string(200, 'a') + "b");
+  text t = "abc";
+  t.append(t.bytes());
+  EXPECT_EQ(t, text("abcabc"));
+}
+
+TEST(TextStorage, GrowingPastTheLimitIsTextTooLong) {
+  text full = spaceText(MAX_TEXT_LENGTH);
+  expectRunError(TEXT_TOO_LONG, Position::MAKE_TEXT, [&] { full.appendByte('x'); });
+  expectRunError(TEXT_TOO_LONG, Position::MAKE_TEXT, [&] { full.append("x"); });
+  EXPECT_EQ(textLength(full), MAX_TEXT_LENGTH);
+  text s;
+  expectRunError(TEXT_TOO_LONG, Position::MAKE_TEXT,
+                 [&] { s.assign(std::string(MAX_TEXT_LENGTH + 1, 'x')); });
+}
+
 TEST(TextEquality, ExactBytes) {
   EXPECT_TRUE(textEquals("", ""));
   EXPECT_TRUE(textEquals("SYSOP", "SYSOP"));
