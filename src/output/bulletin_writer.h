@@ -22,8 +22,14 @@ class BulletinWriter {
  public:
   explicit BulletinWriter(LineWriter writer) : writer_(writer) {}
 
-  // One line of the same length as `entryLine`, each control byte in it a space.
+  // One line of the same length as `entryLine`, each control byte in it a space, then the line
+  // end. Run error at WRITE_ENTRY_LINE: 61 when the disk takes only part of the line (that part
+  // stays in the file), the failure table's number for any other refusal.
   void writeEntryLine(const text& entryLine);
+  // The empty lines, then the two trailer lines and the closing line. `trailingBlankLines` is
+  // rounded to the nearest whole number, a half to the even one: that many empty lines, at most
+  // 32766, none for 0 or less. Run errors at WRITE_BULLETIN_TAIL as for an entry line. The
+  // bulletin stays open; closeAllFiles closes it.
   void writeBulletinTail(float trailingBlankLines);
 
  private:
@@ -36,6 +42,17 @@ class BulletinWriter {
 // it is made from, the header file and `otherInputs` (the caller log, the configuration file):
 // a bulletin path that names one of them stops the run with error 75 before anything is
 // created or emptied.
+// Run errors, each at the position of its step, and at every step the failure table's number
+// for a refusal of the file system:
+// - OPEN_BULLETIN: 64 for a bad name, 76 for a missing directory, 70 when another run keeps
+//   the bulletin's lock; nothing is created or emptied then;
+// - WRITE_BULLETIN_HEAD: 61 for a full disk;
+// - OPEN_HEADER: 53 when the header file does not exist (the bulletin then holds the opening
+//   line alone);
+// - READ_HEADER: 62 for an item begun with nothing left to read, 15 for an item longer than a
+//   text.
+// After a failure the bulletin holds what was written up to it and, like a header file still
+// open, stays open for the error stop to close.
 BulletinWriter writeBulletinHead(FileAccess& files, const text& bulletinPath,
                                  const text& headerPath, std::span<const text> otherInputs = {});
 
