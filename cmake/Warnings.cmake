@@ -6,10 +6,3 @@ target_compile_options(quorlist_warnings INTERFACE -Wall -Wextra -Wpedantic -Wsh
 if(QUORLIST_WERROR)
   target_compile_options(quorlist_warnings INTERFACE -Werror)
 endif()
-# GCC 12 warns of overlapping copies inside the standard library's own string code when it
-# inlines a short std::string assignment deep enough (at -O3 for aarch64 above all): a known
-# false alarm of the GCC 12 series. It is switched off for that series alone.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
-   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  target_compile_options(quorlist_warnings INTERFACE -Wno-restrict)
-endif()
