@@ -79,7 +79,7 @@ std::vector<GuideEntry> readErrorGuide() {
       entries.back().numbers = numbersIn(plainWords(line));
       tagNext = false;
     } else if (!entries.empty()) {
-      entries.back().text += " " + plainWords(line);
+      entries.back().text.append(" ").append(plainWords(line));
     }
   }
   for (GuideEntry& entry : entries) {
