@@ -36,21 +36,23 @@ need_packages cmake:cmake python3:python3 setsid:util-linux dpkg-shlibdeps:dpkg-
   /usr/src/googletest/CMakeLists.txt:googletest
 if has_preset windows-x64; then
   targets+=(windows-x64)
-  need_packages x86_64-w64-mingw32-g++:g++-mingw-w64-x86-64 wine:wine wine64:wine64
+  need_packages x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix wine:wine \
+    /usr/lib/wine/wine64:wine64
 fi
 
-# The emulator a target's programs run under, as words before the program.
+# The emulator a target's programs run under, as words before the program: the same as ctest
+# uses for the unit tests (for wine, the prefix in the build directory, and quiet).
 runner_of() {
   case $1 in
     linux-arm64) echo "qemu-aarch64 -L /usr/aarch64-linux-gnu" ;;
-    windows-*) echo "wine" ;;
+    windows-x64) echo "env WINEDEBUG=-all WINEPREFIX=$root/build-$1/wineprefix /usr/lib/wine/wine64" ;;
   esac
 }
+emulator_of() { case $1 in linux-*) echo qemu-aarch64 ;; windows-*) echo wine64 ;; esac; }
 program_of() {
   local build=$root/build-$1
   if [ -f "$build/quorlist.exe" ]; then echo "$build/quorlist.exe"; else echo "$build/quorlist"; fi
 }
-export WINEDEBUG=-all
 
 # --- the native program the others are compared with ------------------------------------------
 if [ ! -x "$native_build/quorlist" ]; then
@@ -70,9 +72,9 @@ for target in "${targets[@]}"; do
   start=$(now_ms)
   ctest --test-dir "$root/build-$target" -j "$jobs" --timeout 300 --output-on-failure \
     >"$work/ctest-$target.log" 2>&1 || { tail -n 60 "$work/ctest-$target.log" >&2
-    fail "unit tests of $target failed under $(runner_of "$target")"; }
+    fail "unit tests of $target failed under $(emulator_of "$target")"; }
   check "$target: $(grep -o '[0-9]*% tests passed.*' "$work/ctest-$target.log" | head -1)" \
-    "under $(runner_of "$target" | cut -d' ' -f1) ($(took "$start"))"
+    "under $(emulator_of "$target") ($(took "$start"))"
 done
 
 # --- whole runs on the same nodes -------------------------------------------------------------
