@@ -79,10 +79,6 @@ text& text::operator=(text&& other) noexcept {
   return *this;
 }
 
-text::~text() {
-  releaseHeap();
-}
-
 void text::releaseHeap() {
   delete[] heap_;
   heap_ = nullptr;

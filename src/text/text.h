@@ -25,7 +25,9 @@ class text {
   text(text&& other) noexcept;
   text& operator=(const text& other);
   text& operator=(text&& other) noexcept;
-  ~text();
+  ~text() {
+    if (heap_ != nullptr) releaseHeap();
+  }
 
   std::string_view bytes() const { return {data(), static_cast<std::size_t>(length_)}; }
   int length() const { return length_; }
