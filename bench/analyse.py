@@ -5,13 +5,16 @@
 
 RESULTS_DIR holds machine.txt and one folder per node (worst, typical) with:
   node/                     the node after the runs (bench-expected.json, BULLETIN.TXT)
-  hyperfine.json            the timed runs, with no terminal
+  hyperfine.json            the timed runs, with no terminal, of bare-start, floor and quorlist
+  strace-floor.txt          strace -f -c of the floor on the node
   strace-notty.txt          strace -f -c of a run with no terminal
   trace-notty.txt           strace -f -y of the reads and writes of such a run, with file names
   strace-tty.txt            strace -f -c of a run in an 80x25 tmux pane
   time.txt                  /usr/bin/time -v of a run with no terminal
   tty-bytes                 every byte the program sent to the tmux pane
   capture.txt               the pane's screen after that run
+and allocations/<kind>/ (small, worst, typical) with a node and valgrind.txt, the heap summary
+of one run on it.
 """
 
 import json
@@ -22,6 +25,8 @@ import sys
 ROWS, COLUMNS = 25, 80
 TARGET_RSS_KB = 4 * 1024
 TARGET_TTY_RATIO = 2.0
+TARGET_FLOOR_RATIO = 1.15  # the worst node, no terminal, beside the floor
+TARGET_START_RATIO = 2.0  # the typical node, no terminal, beside a bare C start
 
 
 # --- the screen model, for counting the cells that a run changes ------------------------------
@@ -238,10 +243,99 @@ def bulletin_writes(expected, bulletin):
     return writes, entries
 
 
-def median_ms(path):
+def timings(path, before=None):
+    """Median, standard deviation and number of runs in ms of each program hyperfine timed, by
+    role: bare (the bare C start), floor, before (the earlier build, when one was given) and
+    quorlist."""
     with open(path) as f:
-        result = json.load(f)["results"][0]
-    return result["median"] * 1000, result["stddev"] * 1000, len(result["times"])
+        results = json.load(f)["results"]
+    found = {}
+    for result in results:
+        program = result["command"].split()[0]
+        role = {"bare-start": "bare", "floor": "floor"}.get(os.path.basename(program), "quorlist")
+        if before and program == before:
+            role = "before"
+        found[role] = (result["median"] * 1000, result["stddev"] * 1000, len(result["times"]))
+    return found
+
+
+def median_ms(path):
+    return timings(path)["quorlist"]
+
+
+def read_heap_summary(path):
+    """valgrind's "total heap usage": allocations and bytes allocated."""
+    with open(path) as f:
+        for line in f:
+            match = re.search(r"total heap usage: ([\d,]+) allocs, [\d,]+ frees, ([\d,]+) bytes", line)
+            if match:
+                return tuple(int(group.replace(",", "")) for group in match.groups())
+    return None
+
+
+def hot_path_section(results, before):
+    """The run beside the floor and beside a bare start, and the heap allocations by node size;
+    the earlier build beside them when one was given."""
+    rows = ["| node | program | median | / floor | / bare start |",
+            "| --- | --- | ---: | ---: | ---: |"]
+    ratios = {}
+    for kind in ("worst", "typical"):
+        t = timings(os.path.join(results, kind, "hyperfine.json"), before)
+        floor_ratio = t["quorlist"][0] / t["floor"][0]
+        start_ratio = t["quorlist"][0] / t["bare"][0]
+        ratios[kind] = (floor_ratio, start_ratio)
+        rows.append("| %s | bare C start | %.2f ms | | |" % (kind, t["bare"][0]))
+        rows.append("| %s | floor | %.2f ms | 1.00 | %.2f |" % (
+            kind, t["floor"][0], t["floor"][0] / t["bare"][0]))
+        if "before" in t:
+            rows.append("| %s | quorlist before | %.2f ms | %.2f | %.2f |" % (
+                kind, t["before"][0], t["before"][0] / t["floor"][0],
+                t["before"][0] / t["bare"][0]))
+        rows.append("| %s | quorlist | %.2f ms | %.2f | %.2f |" % (
+            kind, t["quorlist"][0], floor_ratio, start_ratio))
+    floor_calls = {}
+    for kind in ("worst", "typical"):
+        calls = read_strace(os.path.join(results, kind, "strace-floor.txt"))
+        floor_calls[kind] = (calls.get("pread64", 0), calls.get("write", 0))
+    allocation_rows = ["| node | records | header bytes | program | allocations | bytes allocated |",
+                       "| --- | ---: | ---: | --- | ---: | ---: |"]
+    counts = {}
+    programs = [("quorlist before", "valgrind-before.txt")] if before else []
+    programs.append(("quorlist", "valgrind.txt"))
+    for kind in ("small", "worst", "typical"):
+        folder = os.path.join(results, "allocations", kind)
+        with open(os.path.join(folder, "bench-expected.json")) as f:
+            expected = json.load(f)
+        for program, log in programs:
+            summary = read_heap_summary(os.path.join(folder, log))
+            if program == "quorlist":
+                counts[kind] = summary[0] if summary else None
+            allocation_rows.append("| %s | %s | %s | %s | %s | %s |" % (
+                kind, f"{expected['records']:,}", f"{expected['header_bytes']:,}", program,
+                f"{summary[0]:,}" if summary else "?", f"{summary[1]:,}" if summary else "?"))
+    lines = ["## Hot path", "",
+             "Wall time with no terminal, medians of one hyperfine invocation per node that "
+             "times three programs one after another: `bench/bare-start.c` (a C program that "
+             "only starts and exits), `bench/floor.c` (a C program that makes the mandated "
+             "reads and writes and writes the same bulletin, checked byte for byte, and does "
+             "nothing else) and quorlist%s." % (
+                 ", with the earlier build (`quorlist before`) among them" if before else ""),
+             ""] + rows + [
+             "",
+             "The floor's system calls: %d `pread64` and %d `write` on the worst node, %d and "
+             "%d on the typical one (the loader's reads included)." % (
+                 floor_calls["worst"] + floor_calls["typical"]),
+             "",
+             "Heap allocations of one whole run (valgrind's heap summary, memcheck): the small "
+             "node is the worst node's shape at a sixteenth of its size.", ""] + allocation_rows
+    lines.append("")
+    verdict = {
+        "floor_ok": ratios["worst"][0] <= TARGET_FLOOR_RATIO,
+        "start_ok": ratios["typical"][1] <= TARGET_START_RATIO,
+        "allocations_ok": counts["small"] is not None and counts["small"] == counts["worst"],
+        "ratios": ratios, "counts": counts,
+    }
+    return lines, verdict
 
 
 RUN_FILES = ("CALL1.CFG", "HEADER.TXT", "CALLER.LOG", "BULLETIN.TXT")
@@ -383,6 +477,12 @@ def main():
         for note in notes:
             out += [note, ""]
         verdicts.append((kind, summary))
+    before = None
+    for line in machine.splitlines():
+        if line.startswith("before: "):
+            before = line[len("before: "):]
+    hot_lines, hot = hot_path_section(results, before)
+    out += hot_lines
     out += ["## Targets", ""]
     for kind, s in verdicts:
         out.append("- %s node: system calls %s (reads %d of %d, bulletin writes %d of %d); peak "
@@ -399,6 +499,15 @@ def main():
                               "the same, it does not grow with the input"
                               if summaries["worst"]["fixed"] == summaries["typical"]["fixed"]
                               else "they differ"))
+    out.append("- hot path: the worst node %.2f x the floor (target at most %.2f): %s; the typical "
+               "node %.2f x a bare C start (target at most %.1f): %s; heap allocations %s on "
+               "the small node, %s on the worst one: %s." % (
+                   hot["ratios"]["worst"][0], TARGET_FLOOR_RATIO,
+                   "met" if hot["floor_ok"] else "MISSED", hot["ratios"]["typical"][1],
+                   TARGET_START_RATIO, "met" if hot["start_ok"] else "MISSED",
+                   hot["counts"]["small"], hot["counts"]["worst"],
+                   "the same, they do not grow with the node" if hot["allocations_ok"]
+                   else "they grow with the node"))
     out.append("")
     with open(output, "w") as f:
         f.write("\n".join(out))

@@ -6,6 +6,9 @@ them bench-expected.json with what a run on that node must do.
                                2,097,088 bytes (32,767 records of two-record calls), every
                                entry listed (maxEntries -1), a header file of about 1 MB and
                                32,766 empty lines at the end of the bulletin
+    make-node.py small DIR     the worst case's shape at a sixteenth of its size: 2,047 records,
+                               every entry listed, a header of about 62 KB with lines of the
+                               same lengths, 2,046 empty lines at the end
     make-node.py typical DIR   a node as a board has it: 50 calls of three records each (with a
                                sysop logon, a denied logon, a dropped carrier and a caller
                                without a name among them), 10 listed, a header of 10 lines
@@ -52,18 +55,18 @@ def joined_record(number):
 
 # --- the two nodes ----------------------------------------------------------------------------
 
-def worst_node():
+def worst_node(record_count=32767, header_bytes=1_000_000):
     """32,767 records, oldest first: an entry at every odd record, its joined record just
     below it; record 1 is the oldest entry, whose joined record lies before the log."""
     records = []
-    for number in range(1, 32768):
+    for number in range(1, record_count + 1):
         if number % 2 == 1:
             records.append(entry_record(b"CALLER %05d" % number, number))
         else:
             records.append(joined_record(number))
     header = []
     size, line = 0, 0
-    while size < 1_000_000:
+    while size < header_bytes:
         # Lines of 1 to 300 bytes, so that many items span two or three blocks.
         length = 1 + (line * 7919) % 300
         text = (b"Welcome to the board, line %d. " % line).replace(b",", b";")
@@ -71,7 +74,12 @@ def worst_node():
         header.append(text)
         size += len(text) + 2
         line += 1
-    return records, header, b"-1", b"32766"
+    return records, header, b"-1", b"%d" % (record_count - 1)
+
+
+def small_node():
+    """The worst node's shape at a sixteenth of its size."""
+    return worst_node(2047, 62_500)
 
 
 def typical_node():
@@ -196,10 +204,11 @@ def walk(records, max_entries):
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("worst", "typical"):
+    makers = {"worst": worst_node, "small": small_node, "typical": typical_node}
+    if len(sys.argv) != 3 or sys.argv[1] not in makers:
         sys.exit(__doc__)
     kind, directory = sys.argv[1], sys.argv[2]
-    records, header, max_entries, blank_lines = (worst_node if kind == "worst" else typical_node)()
+    records, header, max_entries, blank_lines = makers[kind]()
     os.makedirs(directory, exist_ok=True)
     config = [b"CALLER.LOG", b"BULLETIN.TXT", b"HEADER.TXT", max_entries, blank_lines]
     files = {

@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Benchmarks quorlist on a worst-case node and a typical one and writes bench/RESULTS.md: the
 # median wall time, the system calls by kind beside the number the run must make, the peak
-# memory and the bytes sent to a terminal. Installs hyperfine, strace, GNU time, tmux and cmake
-# where they are missing and builds a Release binary in build-bench.
-# Usage: bench/run.sh [RUNS]   (RUNS timed runs per node, 20 by default, after 2 warm-ups)
+# memory, the heap allocations and the bytes sent to a terminal. Each node's timed runs pair
+# quorlist in one hyperfine invocation with bench/floor.c (the same mandated reads and writes
+# with nothing else) and bench/bare-start.c (a C program that only starts and exits). Installs
+# hyperfine, strace, GNU time, tmux, valgrind and cmake where they are missing and builds a
+# Release binary in build-bench.
+# Usage: bench/run.sh [RUNS]   (RUNS timed runs of each program on the worst node, 20 by default,
+#                              ten times as many on the typical node, after warm-ups)
+# With QUORLIST_BENCH_BEFORE naming another quorlist binary (an earlier build), that binary is
+# timed and its allocations counted beside this one's, and RESULTS.md shows both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -24,11 +30,21 @@ need() {
   fi
 }
 need hyperfine:hyperfine strace:strace /usr/bin/time:time tmux:tmux cmake:cmake g++:g++ \
-  setsid:util-linux python3:python3
+  cc:gcc setsid:util-linux python3:python3 valgrind:valgrind
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORLIST_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target quorlist >/dev/null
 bin=$build/quorlist
+floor=$build/floor
+bare=$build/bare-start
+cc -O2 -o "$floor" "$root/bench/floor.c"
+cc -O2 -o "$bare" "$root/bench/bare-start.c"
+before=${QUORLIST_BENCH_BEFORE:-}
+before_commands=()
+if [ -n "$before" ]; then
+  before=$(realpath "$before")
+  before_commands=("$before 1")
+fi
 
 rm -rf "$results"
 mkdir -p "$results"
@@ -41,7 +57,9 @@ mkdir -p "$results"
   echo "hyperfine: $(hyperfine --version)"
   echo "strace: $(strace -V | head -1)"
   echo "tmux: $(tmux -V)"
+  echo "valgrind: $(valgrind --version)"
   echo "program: quorlist $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
+  [ -z "$before" ] || echo "before: $before"
 } >"$results/machine.txt"
 
 # A run with no controlling terminal: a session of its own, every stream redirected.
@@ -73,8 +91,19 @@ for kind in worst typical; do
   (cd "$node" && detached "$bin" 1)
   tail -c 5 "$node/BULLETIN.TXT" | cmp -s - <(printf '{PB\r\n') ||
     { echo "the $kind run wrote no whole bulletin" >&2; exit 1; }
-  (cd "$node" && setsid -w hyperfine -N --runs "$runs" --warmup 2 --style basic \
-    --export-json "$out/hyperfine.json" "$bin 1" </dev/null >"$out/hyperfine.txt" 2>&1)
+  # The floor must write the very bulletin the program writes, or it is no floor.
+  cp "$node/BULLETIN.TXT" "$out/bulletin-quorlist"
+  (cd "$node" && detached "$floor")
+  cmp -s "$node/BULLETIN.TXT" "$out/bulletin-quorlist" ||
+    { echo "the floor wrote another bulletin on the $kind node" >&2; exit 1; }
+  (cd "$node" && detached strace -f -c -o "$out/strace-floor.txt" "$floor")
+  # A typical run takes about a millisecond: it gets more runs to give a steady median.
+  node_runs=$runs warmup=2
+  [ "$kind" = typical ] && node_runs=$((runs * 10)) warmup=20
+  (cd "$node" && setsid -w hyperfine -N --runs "$node_runs" --warmup "$warmup" --style basic \
+    --export-json "$out/hyperfine.json" "$bare" "$floor" "${before_commands[@]}" "$bin 1" \
+    </dev/null \
+    >"$out/hyperfine.txt" 2>&1)
   (cd "$node" && detached strace -f -c -o "$out/strace-notty.txt" "$bin" 1)
   # The same calls again, each with the file it went to, to tell the run's reads from the
   # loader's.
@@ -83,6 +112,20 @@ for kind in worst typical; do
   (cd "$node" && detached /usr/bin/time -v -o "$out/time.txt" "$bin" 1)
   in_terminal "$node" "$out"
   echo "$kind: measured"
+done
+
+# Heap allocations of whole runs (valgrind's heap summary) on nodes of three sizes: the count
+# must not grow with the caller log or the header.
+for kind in small worst typical; do
+  node=$results/allocations/$kind
+  python3 "$root/bench/make-node.py" "$kind" "$node" >/dev/null
+  (cd "$node" && setsid -w valgrind --tool=memcheck --log-file="$node/valgrind.txt" "$bin" 1 \
+    </dev/null >/dev/null 2>&1)
+  grep -m1 'total heap usage' "$node/valgrind.txt" | sed "s/^==[0-9]*== */$kind: /"
+  if [ -n "$before" ]; then
+    (cd "$node" && setsid -w valgrind --tool=memcheck --log-file="$node/valgrind-before.txt" \
+      "$before" 1 </dev/null >/dev/null 2>&1)
+  fi
 done
 
 python3 "$root/bench/analyse.py" "$results" "$root/bench/RESULTS.md"
