@@ -1,6 +1,9 @@
 // Byte texts and the operations the whole program takes them apart with. A text is 0 to
-// MAX_TEXT_LENGTH bytes of any value; positions are 1-based; a search result of 0 means
-// "not found". An argument out of range is run error 5, a result that would be too long 15.
+// MAX_TEXT_LENGTH bytes of any value, compared and searched byte for byte; no operation changes
+// its operands. A byte position in a text is 1-based (the first byte is at 1) and a search that
+// finds nothing gives 0. An argument out of range is run error 5, a result that would be longer
+// than MAX_TEXT_LENGTH run error 15, each raised at the operation's own report position (the
+// `Position` of core/run_error.h, which is not a byte position).
 // A text of up to INLINE_TEXT_CAPACITY bytes (a caller record, two joined records, an entry
 // line) is held inside the text object itself, so that making, cutting and copying such texts
 // never takes storage from the heap; only a longer text (a long header item or path) does.
@@ -16,9 +19,9 @@ inline constexpr int INLINE_TEXT_CAPACITY = 128;
 class text {
  public:
   text() = default;
-  // A literal's bytes, without its terminating NUL.
+  // A literal's bytes, without its terminating NUL, under the same limit as fromBytes.
   text(const char* literal);  // NOLINT(google-explicit-constructor): literals read as texts
-  // Any bytes; run error 15 when there are more than MAX_TEXT_LENGTH of them.
+  // Any bytes; run error 15 at MAKE_TEXT when there are more than MAX_TEXT_LENGTH of them.
   static text fromBytes(std::string_view bytes);
 
   text(const text& other);
@@ -31,9 +34,9 @@ class text {
 
   std::string_view bytes() const { return {data(), static_cast<std::size_t>(length_)}; }
   int length() const { return length_; }
-  // The byte at 1-based `position`, which must lie within the text.
-  unsigned char byteAt(int position) const {
-    return static_cast<unsigned char>(data()[position - 1]);
+  // The byte at `bytePosition`, which must lie within the text (1 to length()); not checked.
+  unsigned char byteAt(int bytePosition) const {
+    return static_cast<unsigned char>(data()[bytePosition - 1]);
   }
 
   // Replaces the bytes (run error 15 at MAKE_TEXT beyond MAX_TEXT_LENGTH). The storage the text
@@ -66,21 +69,44 @@ class text {
   char inline_[INLINE_TEXT_CAPACITY];
 };
 
+// The number of bytes of `s`, 0 to MAX_TEXT_LENGTH.
 int textLength(const text& s);
+// The bytes of `a` followed by those of `b`. Run error 15 at JOIN_TEXT when that would be
+// longer than MAX_TEXT_LENGTH.
 text joinText(const text& a, const text& b);
+// True when both hold the same bytes in the same order; upper and lower case differ.
 bool textEquals(const text& a, const text& b);
+// The first `n` bytes of `s`; all of it when `n` is at least its length. Run error 5 at
+// TAKE_LEFT for a negative `n`.
 text takeLeft(const text& s, int n);
+// The last `n` bytes of `s`; all of it when `n` is at least its length. Run error 5 at
+// TAKE_RIGHT for a negative `n`.
 text takeRight(const text& s, int n);
+// At most `count` bytes of `s` from byte position `start` on, fewer where `s` ends sooner; the
+// empty text when `start` lies past its end. Run error 5 at TAKE_MIDDLE for a negative `count`
+// or a `start` below 1, also when `count` is 0.
 text takeMiddle(const text& s, int start, int count);
+// The byte position of the leftmost `pattern` in `s` that begins at or after `start` and ends
+// within `s`; 0 when there is none, when `s` is empty (even for an empty pattern) or when
+// `start` lies past its end. An empty pattern in a non-empty `s` is found at `start`. Run error
+// 5 at FIND_TEXT for a `start` below 1, whatever the texts.
 int findText(const text& s, const text& pattern, int start);
 // True when `pattern` stands in `s` from 1-based `start`: what
 // textEquals(takeMiddle(s, start, textLength(pattern)), pattern) tells, without making the cut.
-// Run error 5 for a start below 1.
+// Run error 5 at TAKE_MIDDLE, as for that cut, for a start below 1.
 bool holdsTextAt(const text& s, int start, const text& pattern);
-// `n` is taken as an unsigned count: a negative one stands for a huge count, run error 15.
+// `n` bytes of value 32. `n` is taken as an unsigned count: a negative one stands for a huge
+// count, so run error 15 at SPACE_TEXT comes for a negative `n` as for one above
+// MAX_TEXT_LENGTH.
 text spaceText(int n);
+// The one-byte text holding the byte `code`. Run error 5 at CHAR_TEXT for a code outside 0 to
+// 255.
 text charText(int code);
+// `s` without the bytes of value 32 at its start; the first other byte (a tab too) and all
+// after it stay. The empty text when `s` holds spaces only.
 text trimLeadingSpaces(const text& s);
+// True exactly when `c` is one byte, a digit 1 to 9; false for the digit 0, for any other
+// byte and for a text that is empty or longer.
 bool isNonZeroDigit(const text& c);
 
 }  // namespace quorlist
