@@ -119,6 +119,7 @@ enum class Outcome {
 struct Match {
   std::string spelling;
   Outcome outcome;
+  CaseMatch caseMatch = CaseMatch::AS_WRITTEN;
 };
 
 // Among the listed names: the one spelled as written, else the one spelled as prepared, else
@@ -137,7 +138,10 @@ Match chooseEntry(const std::vector<std::string>& names, const std::string& name
   }
   const std::string* chosen = exact != nullptr ? exact : upper != nullptr ? upper : folded;
   if (chosen == nullptr) return Match{name, Outcome::ABSENT};
-  return Match{*chosen, Outcome::MATCHED};
+  CaseMatch how = chosen == exact   ? CaseMatch::AS_WRITTEN
+                  : chosen == upper ? CaseMatch::UPPER_CASE
+                                    : CaseMatch::IGNORING_CASE;
+  return Match{*chosen, Outcome::MATCHED, how};
 }
 
 Match findEntry(FileSystem& fileSystem, const std::string& directory, const std::string& name) {
@@ -173,6 +177,7 @@ ResolvedPath resolveFilePath(FileSystem& fileSystem, const text& path) {
   SplitPath split = splitPath(landing ? written.substr(2) : written);
   std::string resolved = landing ? landing->startsFrom : split.absolute ? "/" : ".";
   bool directoryFound = !landing || !landing->folder || landing->folder->found;
+  CaseMatch caseMatch = CaseMatch::AS_WRITTEN;
   for (std::size_t i = 0; i < split.components.size(); ++i) {
     const std::string& component = split.components[i];
     if (!directoryFound) {
@@ -184,10 +189,13 @@ ResolvedPath resolveFilePath(FileSystem& fileSystem, const text& path) {
     if (match.outcome == Outcome::NO_DIRECTORY || (match.outcome == Outcome::ABSENT && !isLast)) {
       directoryFound = false;
     }
+    if (match.outcome == Outcome::MATCHED && match.caseMatch > caseMatch) {
+      caseMatch = match.caseMatch;
+    }
     resolved = joinPath(resolved, match.spelling);
   }
   if (split.endsWithSeparator && !split.components.empty()) resolved += "/";
-  return ResolvedPath{resolved, directoryFound};
+  return ResolvedPath{resolved, directoryFound, caseMatch};
 }
 
 }  // namespace quorlist

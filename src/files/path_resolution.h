@@ -18,9 +18,18 @@ text prepareFilePath(const text& path, Position where);
 // False for a path that prepareFilePath refuses with error 64.
 bool isGoodFileName(const text& path);
 
+// How the entries on the way were found, from the closest to the loosest match.
+enum class CaseMatch {
+  AS_WRITTEN,     // every entry spelled exactly as written
+  UPPER_CASE,     // at least one only in its upper-case spelling
+  IGNORING_CASE,  // at least one only without regard to case
+};
+
 struct ResolvedPath {
   std::string hostPath;  // the name to hand to the file system
   bool directoryFound;   // false when a directory on the way does not exist
+  // The loosest match among the entries that were found; a missing entry counts as written.
+  CaseMatch caseMatch = CaseMatch::AS_WRITTEN;
 };
 
 // Where a path that begins with a drive letter ("C:") is looked up on this machine.

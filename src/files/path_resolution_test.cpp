@@ -49,6 +49,7 @@ struct ResolveCase {
   std::string path;
   std::string hostPath;
   bool directoryFound;
+  CaseMatch caseMatch = CaseMatch::AS_WRITTEN;
 };
 
 // A board's files as another machine left them: lower case, upper case and mixed case.
@@ -77,6 +78,7 @@ class ResolveInMemoryTest : public ::testing::Test {
     ResolvedPath resolved = resolveFilePath(fileSystem, textOf(c.path));
     EXPECT_EQ(resolved.hostPath, c.hostPath) << c.path;
     EXPECT_EQ(resolved.directoryFound, c.directoryFound) << c.path;
+    EXPECT_EQ(resolved.caseMatch, c.caseMatch) << c.path;
   }
 
   MemoryFileSystem fileSystem;
@@ -86,31 +88,31 @@ const ResolveCase RESOLVE_CASES[] = {
     // Precedence in one directory: as written, then as prepared, then first in byte order.
     {"/choice/log.dat", "/choice/log.dat", true},
     {"/choice/lOG.dAT", "/choice/lOG.dAT", true},
-    {"/choice/LoG.dAt", "/choice/LOG.DAT", true},
-    {"/choice/BULL.txt", "/choice/Bull.Txt", true},
+    {"/choice/LoG.dAt", "/choice/LOG.DAT", true, CaseMatch::UPPER_CASE},
+    {"/choice/BULL.txt", "/choice/Bull.Txt", true, CaseMatch::IGNORING_CASE},
     {"/choice/bULL.TXT", "/choice/bULL.TXT", true},
     {"/choice/BULL.DAT", "/choice/BULL.DAT", true},  // no such entry: kept as written
     // Directories are matched the same way, on every level.
-    {"/BBS/LOG.DAT", "/bbs/log.dat", true},
-    {"/Bbs/NODE1/x.txt", "/bbs/Node1/x.txt", true},
-    {"/upper/caller.log", "/UPPER/CALLER.LOG", true},
+    {"/BBS/LOG.DAT", "/bbs/log.dat", true, CaseMatch::IGNORING_CASE},
+    {"/Bbs/NODE1/x.txt", "/bbs/Node1/x.txt", true, CaseMatch::IGNORING_CASE},
+    {"/upper/caller.log", "/UPPER/CALLER.LOG", true, CaseMatch::UPPER_CASE},
     // Drive letters are dropped; backslashes separate; doubled separators count once.
-    {"C:\\BBS\\LOG.DAT", "/bbs/log.dat", true},
-    {"c:/bbs/Header.Txt", "/bbs/header.txt", true},
-    {"C:LOCAL.CFG", "local.cfg", true},
-    {"LOCAL.CFG", "local.cfg", true},
+    {"C:\\BBS\\LOG.DAT", "/bbs/log.dat", true, CaseMatch::IGNORING_CASE},
+    {"c:/bbs/Header.Txt", "/bbs/header.txt", true, CaseMatch::IGNORING_CASE},
+    {"C:LOCAL.CFG", "local.cfg", true, CaseMatch::IGNORING_CASE},
+    {"LOCAL.CFG", "local.cfg", true, CaseMatch::IGNORING_CASE},
     {"\\\\bbs\\\\log.dat", "/bbs/log.dat", true},
     {"1:LOG.DAT", "1:LOG.DAT", true},  // not a drive letter: a name of its own
     // A missing last component keeps its spelling; spaces belong to the name.
-    {"C:\\BBS\\Bull.Txt", "/bbs/Bull.Txt", true},
-    {"/choice/SPACED ", "/choice/spaced ", true},
+    {"C:\\BBS\\Bull.Txt", "/bbs/Bull.Txt", true, CaseMatch::IGNORING_CASE},
+    {"/choice/SPACED ", "/choice/spaced ", true, CaseMatch::IGNORING_CASE},
     {"/choice/SPACED", "/choice/SPACED", true},
     {"/choice/LOG.DAT ", "/choice/LOG.DAT ", true},
     // A directory on the way that is missing, or is a file.
     {"C:\\NOPE\\LOG.DAT", "/NOPE/LOG.DAT", false},
     {"/bbs/nope/deeper/LOG.DAT", "/bbs/nope/deeper/LOG.DAT", false},
-    {"/BBS/LOG.DAT/X", "/bbs/log.dat/X", false},
-    {"/bbs/NODE1/", "/bbs/Node1/", true},
+    {"/BBS/LOG.DAT/X", "/bbs/log.dat/X", false, CaseMatch::IGNORING_CASE},
+    {"/bbs/NODE1/", "/bbs/Node1/", true, CaseMatch::IGNORING_CASE},
     {"/bbs/nope/", "/bbs/nope/", false},
 };
 
@@ -248,6 +250,7 @@ TEST_F(ResolveOnHostTest, MatchesLowerUpperAndMixedCase) {
     ResolvedPath resolved = resolve(c.path);
     EXPECT_EQ(resolved.hostPath, c.hostPath) << c.path;
     EXPECT_EQ(resolved.directoryFound, c.directoryFound) << c.path;
+    EXPECT_EQ(resolved.caseMatch, c.caseMatch) << c.path;
   }
 }
 

@@ -50,9 +50,12 @@ void showEntryLine(Screen& screen, const text& entryLine, double listedCount) {
 
 void showErrorReport(Screen& screen, const RunError& error) {
   screen.endLine();
-  std::string report = "Error " + std::to_string(error.errorNumber) +
-                       " at pgm-ctr: " + std::to_string(error.positionNumber);
-  screen.writeText(text::fromBytes(report));
+  screen.writeText(text::fromBytes(errorReportText(error)));
+}
+
+std::string errorReportText(const RunError& error) {
+  return "Error " + std::to_string(error.errorNumber) +
+         " at pgm-ctr: " + std::to_string(error.positionNumber);
 }
 
 }  // namespace quorlist

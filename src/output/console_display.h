@@ -2,6 +2,8 @@
 // dropped-carrier notice and the error stop's report.
 #pragma once
 
+#include <string>
+
 #include "core/run_error.h"
 #include "output/screen.h"
 #include "text/text.h"
@@ -20,5 +22,7 @@ void showEntryLine(Screen& screen, const text& entryLine, double listedCount);
 // Ends the line, then writes "Error n at pgm-ctr: p" with no line end after it, so the report
 // stands on the row below whatever the run showed last.
 void showErrorReport(Screen& screen, const RunError& error);
+// The report's text alone: "Error n at pgm-ctr: p".
+std::string errorReportText(const RunError& error);
 
 }  // namespace quorlist

@@ -14,6 +14,13 @@ struct RunSettings {
   float trailingBlankLines = 0;
 };
 
+inline constexpr int CONFIGURATION_ITEMS = 5;
+
+// Reads item `itemNumber` (1 to CONFIGURATION_ITEMS) at the reader's position into its place in
+// `settings`: items 1 to 3 as text items, 4 and 5 as number items, each with its own position
+// number. The items must be read in order.
+void readConfigurationItem(TextItemReader& reader, int itemNumber, RunSettings& settings);
+
 // Reads the five items in order; when it returns, no file of the run is open.
 RunSettings readConfiguration(FileAccess& files, const text& configFileName);
 

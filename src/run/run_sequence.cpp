@@ -28,29 +28,34 @@ void showMissingNodeScreen(Screen& screen) {
 // Sends what the scan lists to the screen and to the bulletin.
 class ScreenAndBulletin : public ScanSink {
  public:
-  ScreenAndBulletin(Screen& screen, BulletinWriter& bulletin)
-      : screen_(screen), bulletin_(bulletin) {}
+  ScreenAndBulletin(Screen& screen, BulletinWriter& bulletin, std::int64_t& listedCalls)
+      : screen_(screen), bulletin_(bulletin), listedCalls_(listedCalls) {}
   void showDroppedCarrier(const text& droppedName, double listedCount) override {
     quorlist::showDroppedCarrier(screen_, droppedName, listedCount);
   }
   void showEntryLine(const text& entryLine, double listedCount) override {
     quorlist::showEntryLine(screen_, entryLine, listedCount);
   }
-  void writeEntryLine(const text& entryLine) override { bulletin_.writeEntryLine(entryLine); }
+  void writeEntryLine(const text& entryLine) override {
+    bulletin_.writeEntryLine(entryLine);
+    ++listedCalls_;
+  }
 
  private:
   Screen& screen_;
   BulletinWriter& bulletin_;
+  std::int64_t& listedCalls_;
 };
 
-void runPhases(FileAccess& files, Screen& screen, const text& configFileName) {
+void runPhases(FileAccess& files, Screen& screen, const text& configFileName,
+               std::int64_t& listedCalls) {
   RunSettings settings = readConfiguration(files, configFileName);
   const text otherInputs[] = {settings.callerLogPath, configFileName};
   BulletinWriter bulletin =
       writeBulletinHead(files, settings.bulletinPath, settings.headerPath, otherInputs);
   showBanner(screen);
   OpenedCallerLog opened = openCallerLog(files, settings.callerLogPath);
-  ScreenAndBulletin sink(screen, bulletin);
+  ScreenAndBulletin sink(screen, bulletin, listedCalls);
   scanCallerLog(opened.log, opened.recordCount, settings.maxEntries, sink);
   bulletin.writeBulletinTail(settings.trailingBlankLines);
   files.closeAllFiles();
@@ -70,26 +75,31 @@ text takeNodeArgument(const std::vector<std::string>& arguments) {
   return text::fromBytes(std::string_view(joined).substr(first, MAX_TEXT_LENGTH));
 }
 
-void runQuorlist(const std::vector<std::string>& arguments, FileSystem& fileSystem,
-                 Screen& screen) {
+RunEnding runQuorlist(const std::vector<std::string>& arguments, FileSystem& fileSystem,
+                      Screen& screen) {
+  RunEnding ending;
   screen.clearScreen();
   text nodeArgument = takeNodeArgument(arguments);
   if (nodeArgument.length() == 0) {
     showMissingNodeScreen(screen);
-    return;
+    ending.nodeMissing = true;
+    return ending;
   }
   FileAccess files(fileSystem);
   // The error stop: the only place a RunError is caught.
   try {
     text configFileName = joinText(joinText("CALL", nodeArgument), ".CFG");
-    runPhases(files, screen, configFileName);
+    runPhases(files, screen, configFileName, ending.listedCalls);
   } catch (const RunError& error) {
-    showErrorReport(screen, error);
-    files.closeAllFiles();
+    ending.error = error;
   } catch (const std::bad_alloc&) {
-    showErrorReport(screen, RunError{STORAGE_EXHAUSTED, static_cast<int>(Position::STORAGE)});
+    ending.error = RunError{STORAGE_EXHAUSTED, static_cast<int>(Position::STORAGE)};
+  }
+  if (ending.error) {
+    showErrorReport(screen, *ending.error);
     files.closeAllFiles();
   }
+  return ending;
 }
 
 }  // namespace quorlist

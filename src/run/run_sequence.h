@@ -1,6 +1,8 @@
 // The spine of a run: the node argument, the phases in their fixed order, and the error stop.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,17 @@ namespace quorlist {
 // The program's arguments joined with single spaces, leading spaces (code 32 only) removed.
 text takeNodeArgument(const std::vector<std::string>& arguments);
 
+// How a run ended. The program itself ignores it (its exit status is 0 for every ending); a
+// program that tells the sysop beforehand what a run would do reads it.
+struct RunEnding {
+  bool nodeMissing = false;        // the missing-node screen was shown
+  std::optional<RunError> error;   // the error the error stop reported
+  std::int64_t listedCalls = 0;    // entry lines handed to the bulletin
+};
+
 // One whole run. Every ending, the error stop included, returns normally; the program then
 // exits with status 0.
-void runQuorlist(const std::vector<std::string>& arguments, FileSystem& fileSystem, Screen& screen);
+RunEnding runQuorlist(const std::vector<std::string>& arguments, FileSystem& fileSystem,
+                      Screen& screen);
 
 }  // namespace quorlist

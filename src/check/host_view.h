@@ -1,0 +1,17 @@
+// The check's view of the machine: the host file system read so that no access time changes
+// where the system allows it, and a probe that tells whether the host would let a file be
+// opened for writing, asked without opening anything for writing.
+#pragma once
+
+#include "check/write_overlay.h"
+#include "files/file_system.h"
+
+namespace quorlist {
+
+// The host file system; every file and directory it reads is read without updating its access
+// time where the system lets this process do so (as a rule: the files' owner, or root).
+FileSystem& hostFileSystemKeepingTimes();
+
+WriteProbe& hostWriteProbe();
+
+}  // namespace quorlist

@@ -1,0 +1,150 @@
+#include "check/write_overlay.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace quorlist {
+
+namespace {
+
+SystemAnswer failure(int systemError) {
+  return SystemAnswer{0, systemError};
+}
+SystemAnswer success(std::int64_t value) {
+  return SystemAnswer{value, 0};
+}
+
+// The directory a host path names its entry in, spelled the way path resolution joins them.
+std::string parentOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool writes(OpenMode mode) {
+  return mode == OpenMode::WRITE_CREATE_TRUNCATE;
+}
+
+}  // namespace
+
+int AllowingWriteProbe::writeRefusal(const std::string& path) {
+  auto refusal = refusals_.find(path);
+  return refusal == refusals_.end() ? 0 : refusal->second;
+}
+
+SystemAnswer WriteOverlay::openFile(const std::string& path, OpenMode mode) {
+  return writes(mode) ? openForWriting(path, mode) : openForReading(path, mode);
+}
+
+// A file the run has changed is read from memory; any other from the host, opened for reading
+// only. A missing file that the mode creates is created here, where the host would allow it.
+SystemAnswer WriteOverlay::openForReading(const std::string& path, OpenMode mode) {
+  if (holds(path)) return newHandle(Handle{path, true});
+  SystemAnswer opened = host_.openFile(path, OpenMode::READ_EXISTING);
+  if (!opened.failed()) return newHandle(Handle{path, false, static_cast<int>(opened.value)});
+  if (opened.error != ENOENT || mode != OpenMode::READ_CREATE) return opened;
+  if (int refusal = probe_.writeRefusal(path); refusal != 0) return failure(refusal);
+  files_[path] = MemoryFile{"", true};
+  return newHandle(Handle{path, true});
+}
+
+SystemAnswer WriteOverlay::openForWriting(const std::string& path, OpenMode /*mode*/) {
+  if (!holds(path)) {
+    if (int refusal = probe_.writeRefusal(path); refusal != 0) return failure(refusal);
+    files_[path] = MemoryFile{"", !host_.entryExists(path) && !existsByListing(path)};
+  }
+  files_[path].bytes.clear();
+  if (std::find(writtenPaths_.begin(), writtenPaths_.end(), path) == writtenPaths_.end()) {
+    writtenPaths_.push_back(path);
+  }
+  return newHandle(Handle{path, true});
+}
+
+bool WriteOverlay::existsByListing(const std::string& path) {
+  std::vector<std::string> names;
+  if (host_.listDirectory(parentOf(path), names).failed()) return false;
+  return std::find(names.begin(), names.end(), nameOf(path)) != names.end();
+}
+
+SystemAnswer WriteOverlay::newHandle(Handle handle) {
+  int number = nextHandle_++;
+  handles_[number] = std::move(handle);
+  return success(number);
+}
+
+WriteOverlay::Handle* WriteOverlay::findHandle(int handle) {
+  auto found = handles_.find(handle);
+  return found == handles_.end() ? nullptr : &found->second;
+}
+
+std::size_t WriteOverlay::bytesHeld() const {
+  std::size_t held = 0;
+  for (const auto& [path, file] : files_)
+    held += file.bytes.size();
+  return held;
+}
+
+SystemAnswer WriteOverlay::readAt(int handle, std::uint64_t offset, char* buffer,
+                                  std::size_t size) {
+  Handle* opened = findHandle(handle);
+  if (opened == nullptr) return failure(EBADF);
+  if (!opened->inMemory) return host_.readAt(opened->hostHandle, offset, buffer, size);
+  const std::string& bytes = files_[opened->path].bytes;
+  if (offset >= bytes.size()) return success(0);
+  std::size_t count = std::min<std::size_t>(size, bytes.size() - offset);
+  std::memcpy(buffer, bytes.data() + offset, count);
+  return success(static_cast<std::int64_t>(count));
+}
+
+SystemAnswer WriteOverlay::writeBytes(int handle, const char* data, std::size_t size) {
+  Handle* opened = findHandle(handle);
+  if (opened == nullptr || !opened->inMemory) return failure(EBADF);
+  std::size_t held = bytesHeld();
+  std::size_t room = held >= CAPACITY ? 0 : CAPACITY - held;
+  if (room == 0 && size > 0) return failure(ENOSPC);
+  std::size_t count = std::min(size, room);
+  std::string& bytes = files_[opened->path].bytes;
+  if (bytes.size() < opened->writePosition + count) bytes.resize(opened->writePosition + count);
+  bytes.replace(opened->writePosition, count, data, count);
+  opened->writePosition += count;
+  return success(static_cast<std::int64_t>(count));
+}
+
+SystemAnswer WriteOverlay::fileLength(int handle) {
+  Handle* opened = findHandle(handle);
+  if (opened == nullptr) return failure(EBADF);
+  if (!opened->inMemory) return host_.fileLength(opened->hostHandle);
+  return success(static_cast<std::int64_t>(files_[opened->path].bytes.size()));
+}
+
+void WriteOverlay::closeFile(int handle) {
+  Handle* opened = findHandle(handle);
+  if (opened == nullptr) return;
+  if (!opened->inMemory) host_.closeFile(opened->hostHandle);
+  handles_.erase(handle);
+}
+
+// The host's names with those of the files the run created in that directory.
+SystemAnswer WriteOverlay::listDirectory(const std::string& directory,
+                                         std::vector<std::string>& names) {
+  SystemAnswer listed = host_.listDirectory(directory, names);
+  if (listed.failed()) return listed;
+  for (const auto& [path, file] : files_) {
+    if (file.created && parentOf(path) == directory) names.push_back(nameOf(path));
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return listed;
+}
+
+bool WriteOverlay::entryExists(const std::string& path) {
+  return holds(path) || host_.entryExists(path);
+}
+
+}  // namespace quorlist

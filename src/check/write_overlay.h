@@ -1,0 +1,93 @@
+// A file system that reads the machine's files and keeps every change in memory: the check runs
+// the real program over it, so a run happens in full while nothing on disk is created, emptied,
+// written or has its times changed. Reads of a file the run has not changed go to the host;
+// opening a file for writing, creating one and writing to it happen only here. Before the
+// overlay takes a write the host would refuse, it asks a WriteProbe, so that the run over the
+// overlay fails where a real run would.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "files/file_system.h"
+
+namespace quorlist {
+
+// Says whether the host would let a file be opened for writing, without opening it.
+class WriteProbe {
+ public:
+  virtual ~WriteProbe() = default;
+  // The operating system's error code with which opening `path` for writing (created when
+  // missing) would be refused, or 0 when it would be allowed.
+  virtual int writeRefusal(const std::string& path) = 0;
+};
+
+// A probe that allows every write: for tests whose host is an in-memory file system.
+class AllowingWriteProbe : public WriteProbe {
+ public:
+  int writeRefusal(const std::string& path) override;
+  // Every later probe of `path` answers `systemError`.
+  void refuse(const std::string& path, int systemError) { refusals_[path] = systemError; }
+
+ private:
+  std::map<std::string, int> refusals_;
+};
+
+class WriteOverlay : public FileSystem {
+ public:
+  // The most bytes the overlay holds in all; a write beyond it is taken short, as by a full
+  // disk, so that a run that reads back what it writes cannot eat the machine's memory.
+  static constexpr std::size_t CAPACITY = 64u << 20;
+
+  WriteOverlay(FileSystem& host, WriteProbe& probe) : host_(host), probe_(probe) {}
+
+  SystemAnswer openFile(const std::string& path, OpenMode mode) override;
+  SystemAnswer readAt(int handle, std::uint64_t offset, char* buffer, std::size_t size) override;
+  SystemAnswer writeBytes(int handle, const char* data, std::size_t size) override;
+  SystemAnswer fileLength(int handle) override;
+  void closeFile(int handle) override;
+  SystemAnswer listDirectory(const std::string& directory,
+                             std::vector<std::string>& names) override;
+  bool entryExists(const std::string& path) override;
+
+  // What the run did, by host path.
+  bool holds(const std::string& path) const { return files_.count(path) != 0; }
+  const std::string& contents(const std::string& path) const { return files_.at(path).bytes; }
+  // True when the file did not exist on the host and the run created it.
+  bool created(const std::string& path) const { return holds(path) && files_.at(path).created; }
+  // Every path the run opened for writing, in the order of their first open.
+  const std::vector<std::string>& writtenPaths() const { return writtenPaths_; }
+  // Handles the run left open; 0 after a run that closed everything.
+  int openHandles() const { return static_cast<int>(handles_.size()); }
+
+ private:
+  struct MemoryFile {
+    std::string bytes;
+    bool created = false;
+  };
+  struct Handle {
+    std::string path;
+    bool inMemory = false;
+    int hostHandle = -1;
+    std::uint64_t writePosition = 0;
+  };
+
+  SystemAnswer openForReading(const std::string& path, OpenMode mode);
+  SystemAnswer openForWriting(const std::string& path, OpenMode mode);
+  bool existsByListing(const std::string& path);
+  SystemAnswer newHandle(Handle handle);
+  Handle* findHandle(int handle);
+  std::size_t bytesHeld() const;
+
+  FileSystem& host_;
+  WriteProbe& probe_;
+  std::map<std::string, MemoryFile> files_;
+  std::map<int, Handle> handles_;
+  std::vector<std::string> writtenPaths_;
+  int nextHandle_ = 1;
+};
+
+}  // namespace quorlist
