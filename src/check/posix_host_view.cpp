@@ -50,12 +50,15 @@ std::string parentOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The run's own host file system underneath; the handles it gives are file descriptors.
+// The run's own host file system underneath (its handles are file descriptors), for reading
+// only: an open that could create or write a file, and every write, lock and cut, is refused
+// here, so that nothing the check does can change a file even by mistake.
 class TimeKeepingFileSystem : public FileSystem {
  public:
   explicit TimeKeepingFileSystem(FileSystem& host) : host_(host) {}
 
   SystemAnswer openFile(const std::string& path, OpenMode mode) override {
+    if (mode != OpenMode::READ_EXISTING) return SystemAnswer{0, EROFS};
     SystemAnswer opened = host_.openFile(path, mode);
     if (!opened.failed()) keepAccessTime(static_cast<int>(opened.value));
     return opened;
@@ -63,11 +66,16 @@ class TimeKeepingFileSystem : public FileSystem {
   SystemAnswer readAt(int handle, std::uint64_t offset, char* buffer, std::size_t size) override {
     return host_.readAt(handle, offset, buffer, size);
   }
-  SystemAnswer writeBytes(int handle, const char* data, std::size_t size) override {
-    return host_.writeBytes(handle, data, size);
-  }
+  SystemAnswer writeBytes(int, const char*, std::size_t) override { return SystemAnswer{0, EBADF}; }
   SystemAnswer fileLength(int handle) override { return host_.fileLength(handle); }
   void closeFile(int handle) override { host_.closeFile(handle); }
+  SystemAnswer identifyFile(const std::string& path, FileIdentity& identity) override {
+    return host_.identifyFile(path, identity);
+  }
+  SystemAnswer lockForWriting(int, std::chrono::milliseconds) override {
+    return SystemAnswer{0, EBADF};
+  }
+  SystemAnswer truncateFile(int) override { return SystemAnswer{0, EBADF}; }
   bool entryExists(const std::string& path) override { return host_.entryExists(path); }
 
   SystemAnswer listDirectory(const std::string& directory,

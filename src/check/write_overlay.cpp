@@ -28,7 +28,28 @@ std::string nameOf(const std::string& path) {
 }
 
 bool writes(OpenMode mode) {
-  return mode == OpenMode::WRITE_CREATE_TRUNCATE;
+  return mode == OpenMode::WRITE_CREATE;
+}
+
+// Identities of the files that exist only in the overlay: a volume no host file is on.
+constexpr std::uint64_t OVERLAY_VOLUME = ~std::uint64_t{0};
+
+// The whole of a host file, or the error code that stopped the reading.
+int readWholeHostFile(FileSystem& host, const std::string& path, std::string& bytes) {
+  SystemAnswer opened = host.openFile(path, OpenMode::READ_EXISTING);
+  if (opened.failed()) return opened.error == ENOENT ? 0 : opened.error;
+  int handle = static_cast<int>(opened.value);
+  char block[65536];
+  int error = 0;
+  for (std::uint64_t offset = 0;;) {
+    SystemAnswer got = host.readAt(handle, offset, block, sizeof block);
+    if (got.failed()) error = got.error;
+    if (got.failed() || got.value <= 0) break;
+    bytes.append(block, static_cast<std::size_t>(got.value));
+    offset += static_cast<std::uint64_t>(got.value);
+  }
+  host.closeFile(handle);
+  return error;
 }
 
 }  // namespace
@@ -50,16 +71,17 @@ SystemAnswer WriteOverlay::openForReading(const std::string& path, OpenMode mode
   if (!opened.failed()) return newHandle(Handle{path, false, static_cast<int>(opened.value)});
   if (opened.error != ENOENT || mode != OpenMode::READ_CREATE) return opened;
   if (int refusal = probe_.writeRefusal(path); refusal != 0) return failure(refusal);
-  files_[path] = MemoryFile{"", true};
+  files_[path] = MemoryFile{"", true, false, files_.size() + 1};
   return newHandle(Handle{path, true});
 }
 
+// The file keeps its bytes until the run cuts it (truncateFile), as the host's would.
 SystemAnswer WriteOverlay::openForWriting(const std::string& path, OpenMode /*mode*/) {
   if (!holds(path)) {
     if (int refusal = probe_.writeRefusal(path); refusal != 0) return failure(refusal);
-    files_[path] = MemoryFile{"", !host_.entryExists(path) && !existsByListing(path)};
+    bool existing = host_.entryExists(path) || existsByListing(path);
+    files_[path] = MemoryFile{"", !existing, existing, files_.size() + 1};
   }
-  files_[path].bytes.clear();
   if (std::find(writtenPaths_.begin(), writtenPaths_.end(), path) == writtenPaths_.end()) {
     writtenPaths_.push_back(path);
   }
@@ -70,6 +92,15 @@ bool WriteOverlay::existsByListing(const std::string& path) {
   std::vector<std::string> names;
   if (host_.listDirectory(parentOf(path), names).failed()) return false;
   return std::find(names.begin(), names.end(), nameOf(path)) != names.end();
+}
+
+WriteOverlay::MemoryFile& WriteOverlay::bytesOf(const std::string& path) {
+  MemoryFile& file = files_[path];
+  if (file.hostBytesPending) {
+    file.hostBytesPending = false;
+    readWholeHostFile(host_, path, file.bytes);
+  }
+  return file;
 }
 
 SystemAnswer WriteOverlay::newHandle(Handle handle) {
@@ -95,7 +126,7 @@ SystemAnswer WriteOverlay::readAt(int handle, std::uint64_t offset, char* buffer
   Handle* opened = findHandle(handle);
   if (opened == nullptr) return failure(EBADF);
   if (!opened->inMemory) return host_.readAt(opened->hostHandle, offset, buffer, size);
-  const std::string& bytes = files_[opened->path].bytes;
+  const std::string& bytes = bytesOf(opened->path).bytes;
   if (offset >= bytes.size()) return success(0);
   std::size_t count = std::min<std::size_t>(size, bytes.size() - offset);
   std::memcpy(buffer, bytes.data() + offset, count);
@@ -109,7 +140,7 @@ SystemAnswer WriteOverlay::writeBytes(int handle, const char* data, std::size_t 
   std::size_t room = held >= CAPACITY ? 0 : CAPACITY - held;
   if (room == 0 && size > 0) return failure(ENOSPC);
   std::size_t count = std::min(size, room);
-  std::string& bytes = files_[opened->path].bytes;
+  std::string& bytes = bytesOf(opened->path).bytes;
   if (bytes.size() < opened->writePosition + count) bytes.resize(opened->writePosition + count);
   bytes.replace(opened->writePosition, count, data, count);
   opened->writePosition += count;
@@ -120,7 +151,30 @@ SystemAnswer WriteOverlay::fileLength(int handle) {
   Handle* opened = findHandle(handle);
   if (opened == nullptr) return failure(EBADF);
   if (!opened->inMemory) return host_.fileLength(opened->hostHandle);
-  return success(static_cast<std::int64_t>(files_[opened->path].bytes.size()));
+  return success(static_cast<std::int64_t>(bytesOf(opened->path).bytes.size()));
+}
+
+SystemAnswer WriteOverlay::identifyFile(const std::string& path, FileIdentity& identity) {
+  if (created(path)) {
+    identity = FileIdentity{OVERLAY_VOLUME, files_.at(path).number};
+    return success(0);
+  }
+  return host_.identifyFile(path, identity);
+}
+
+SystemAnswer WriteOverlay::lockForWriting(int handle, std::chrono::milliseconds /*patience*/) {
+  Handle* opened = findHandle(handle);
+  if (opened == nullptr || !opened->inMemory) return failure(EBADF);
+  return success(0);
+}
+
+SystemAnswer WriteOverlay::truncateFile(int handle) {
+  Handle* opened = findHandle(handle);
+  if (opened == nullptr || !opened->inMemory) return failure(EBADF);
+  MemoryFile& file = files_[opened->path];
+  file.hostBytesPending = false;
+  file.bytes.clear();
+  return success(0);
 }
 
 void WriteOverlay::closeFile(int handle) {

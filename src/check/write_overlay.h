@@ -49,6 +49,10 @@ class WriteOverlay : public FileSystem {
   SystemAnswer writeBytes(int handle, const char* data, std::size_t size) override;
   SystemAnswer fileLength(int handle) override;
   void closeFile(int handle) override;
+  SystemAnswer identifyFile(const std::string& path, FileIdentity& identity) override;
+  // Always granted at once: no other program sees a lock of the overlay.
+  SystemAnswer lockForWriting(int handle, std::chrono::milliseconds patience) override;
+  SystemAnswer truncateFile(int handle) override;
   SystemAnswer listDirectory(const std::string& directory,
                              std::vector<std::string>& names) override;
   bool entryExists(const std::string& path) override;
@@ -67,6 +71,10 @@ class WriteOverlay : public FileSystem {
   struct MemoryFile {
     std::string bytes;
     bool created = false;
+    // Opened for writing but not yet cut or written: its bytes are still the host file's, read
+    // in only when the run reads or writes them.
+    bool hostBytesPending = false;
+    std::uint64_t number = 0;  // its identity, for a file that exists only here
   };
   struct Handle {
     std::string path;
@@ -78,6 +86,7 @@ class WriteOverlay : public FileSystem {
   SystemAnswer openForReading(const std::string& path, OpenMode mode);
   SystemAnswer openForWriting(const std::string& path, OpenMode mode);
   bool existsByListing(const std::string& path);
+  MemoryFile& bytesOf(const std::string& path);
   SystemAnswer newHandle(Handle handle);
   Handle* findHandle(int handle);
   std::size_t bytesHeld() const;

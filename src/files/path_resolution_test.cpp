@@ -237,12 +237,14 @@ class ResolveOnHostTest : public ::testing::Test {
 TEST_F(ResolveOnHostTest, MatchesLowerUpperAndMixedCase) {
   const std::string root = directory.path();
   const ResolveCase cases[] = {
-      {root + "/BBS/LOG.DAT", root + "/bbs/log.dat", true},
-      {"C:" + root + "\\bbs\\NODE1\\Bull.Txt", root + "/bbs/Node1/Bull.Txt", true},
-      {root + "/upper/caller.log", root + "/UPPER/CALLER.LOG", true},
-      {root + "/MIXED/HEADER.TXT", root + "/Mixed/Header.Txt", true},
-      {root + "/mixed/header.TXT", root + "/Mixed/header.TXT", true},
-      {root + "/BBS/../upper/./CALLER.LOG", root + "/bbs/../UPPER/./CALLER.LOG", true},
+      {root + "/BBS/LOG.DAT", root + "/bbs/log.dat", true, CaseMatch::IGNORING_CASE},
+      {"C:" + root + "\\bbs\\NODE1\\Bull.Txt", root + "/bbs/Node1/Bull.Txt", true,
+       CaseMatch::IGNORING_CASE},
+      {root + "/upper/caller.log", root + "/UPPER/CALLER.LOG", true, CaseMatch::UPPER_CASE},
+      {root + "/MIXED/HEADER.TXT", root + "/Mixed/Header.Txt", true, CaseMatch::IGNORING_CASE},
+      {root + "/mixed/header.TXT", root + "/Mixed/header.TXT", true, CaseMatch::IGNORING_CASE},
+      {root + "/BBS/../upper/./CALLER.LOG", root + "/bbs/../UPPER/./CALLER.LOG", true,
+       CaseMatch::IGNORING_CASE},
       {root + "/NOPE/LOG.DAT", root + "/NOPE/LOG.DAT", false},
       {root + "/bbs/log.dat/LOG.DAT", root + "/bbs/log.dat/LOG.DAT", false},
   };

@@ -75,6 +75,10 @@ text takeNodeArgument(const std::vector<std::string>& arguments) {
   return text::fromBytes(std::string_view(joined).substr(first, MAX_TEXT_LENGTH));
 }
 
+text configurationFileName(const text& nodeArgument) {
+  return joinText(joinText("CALL", nodeArgument), ".CFG");
+}
+
 RunEnding runQuorlist(const std::vector<std::string>& arguments, FileSystem& fileSystem,
                       Screen& screen) {
   RunEnding ending;
@@ -88,8 +92,7 @@ RunEnding runQuorlist(const std::vector<std::string>& arguments, FileSystem& fil
   FileAccess files(fileSystem);
   // The error stop: the only place a RunError is caught.
   try {
-    text configFileName = joinText(joinText("CALL", nodeArgument), ".CFG");
-    runPhases(files, screen, configFileName, ending.listedCalls);
+    runPhases(files, screen, configurationFileName(nodeArgument), ending.listedCalls);
   } catch (const RunError& error) {
     ending.error = error;
   } catch (const std::bad_alloc&) {

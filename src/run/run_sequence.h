@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/run_error.h"
 #include "files/file_system.h"
 #include "output/screen.h"
 #include "text/text.h"
@@ -15,12 +16,15 @@ namespace quorlist {
 // The program's arguments joined with single spaces, leading spaces (code 32 only) removed.
 text takeNodeArgument(const std::vector<std::string>& arguments);
 
+// The node's configuration file name: "CALL", the node argument, ".CFG".
+text configurationFileName(const text& nodeArgument);
+
 // How a run ended. The program itself ignores it (its exit status is 0 for every ending); a
 // program that tells the sysop beforehand what a run would do reads it.
 struct RunEnding {
-  bool nodeMissing = false;        // the missing-node screen was shown
-  std::optional<RunError> error;   // the error the error stop reported
-  std::int64_t listedCalls = 0;    // entry lines handed to the bulletin
+  bool nodeMissing = false;       // the missing-node screen was shown
+  std::optional<RunError> error;  // the error the error stop reported
+  std::int64_t listedCalls = 0;   // entry lines handed to the bulletin
 };
 
 // One whole run. Every ending, the error stop included, returns normally; the program then

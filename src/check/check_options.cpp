@@ -1,0 +1,84 @@
+#include "check/check_options.h"
+
+#include <getopt.h>
+
+namespace quorlist {
+
+const char* const CHECK_USAGE =
+    "Usage: quorlist-check [--preview [--raw | --html]] [--quiet] NODE\n"
+    "       quorlist-check --help | --version\n"
+    "Tells what 'quorlist NODE' would do in this directory, and why, and changes nothing.\n"
+    "\n"
+    "  --preview   print the bulletin a run would write, as UTF-8 text\n"
+    "  --raw       with --preview: print it byte for byte as a run would write it\n"
+    "  --html      with --preview: print it as one HTML page\n"
+    "  --quiet     print only warnings and errors\n"
+    "  --help      print this help and exit\n"
+    "  --version   print the version and exit\n"
+    "\n"
+    "Exit status: 0 when a run would end normally and nothing looks wrong, 1 when it would\n"
+    "end normally but there are warnings, 2 when it would stop with an error or destroy a\n"
+    "file, 64 for a usage error.\n";
+
+namespace {
+
+enum OptionCode { PREVIEW = 256, RAW, HTML, QUIET, HELP, VERSION_OPTION };
+
+const option LONG_OPTIONS[] = {
+    {"preview", no_argument, nullptr, PREVIEW},
+    {"raw", no_argument, nullptr, RAW},
+    {"html", no_argument, nullptr, HTML},
+    {"quiet", no_argument, nullptr, QUIET},
+    {"help", no_argument, nullptr, HELP},
+    {"version", no_argument, nullptr, VERSION_OPTION},
+    {nullptr, 0, nullptr, 0},
+};
+
+std::string formError(bool preview, bool raw, bool html) {
+  if (raw && html) return "--raw and --html exclude each other";
+  if ((raw || html) && !preview) return std::string(raw ? "--raw" : "--html") + " needs --preview";
+  return "";
+}
+
+}  // namespace
+
+CheckOptions readCheckOptions(int argc, char** argv) {
+  CheckOptions options;
+  bool preview = false, raw = false, html = false;
+  optind = 0;  // a fresh scan, also when called more than once
+  for (int code; (code = getopt_long(argc, argv, "", LONG_OPTIONS, nullptr)) != -1;) {
+    switch (code) {
+      case PREVIEW:
+        preview = true;
+        break;
+      case RAW:
+        raw = true;
+        break;
+      case HTML:
+        html = true;
+        break;
+      case QUIET:
+        options.quiet = true;
+        break;
+      case HELP:
+        options.help = true;
+        break;
+      case VERSION_OPTION:
+        options.version = true;
+        break;
+      default:
+        options.usable = false;
+    }
+  }
+  for (int i = optind; i < argc; ++i)
+    options.operands.emplace_back(argv[i]);
+  if (options.usable) {
+    options.usageError = formError(preview, raw, html);
+    options.usable = options.usageError.empty();
+  }
+  if (preview)
+    options.preview = raw ? PreviewForm::RAW : html ? PreviewForm::HTML : PreviewForm::UTF8;
+  return options;
+}
+
+}  // namespace quorlist

@@ -1,0 +1,29 @@
+// The command line of quorlist-check, read by getopt_long in the GNU way: options and operands
+// in any order, "--" ending the options, long options abbreviated while they stay unambiguous.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quorlist {
+
+enum class PreviewForm { NONE, UTF8, RAW, HTML };
+
+struct CheckOptions {
+  PreviewForm preview = PreviewForm::NONE;
+  bool quiet = false;
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> operands;  // the node argument's words, as quorlist would get them
+  bool usable = true;                 // false for a usage error
+  std::string usageError;             // what is wrong; empty where getopt_long has said it
+};
+
+// `argv` as main receives it. getopt_long's own complaints about an unknown option or a missing
+// argument go to standard error as it prints them; usageError then says so too.
+CheckOptions readCheckOptions(int argc, char** argv);
+
+// The text --help prints.
+extern const char* const CHECK_USAGE;
+
+}  // namespace quorlist

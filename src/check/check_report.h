@@ -1,0 +1,33 @@
+// The check's findings in plain words: what the run would read, the warnings, and how the run
+// would end, each line as the sysop reads it, and the exit status they make.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "check/node_check.h"
+
+namespace quorlist {
+
+// The exit statuses of quorlist-check.
+inline constexpr int CHECK_CLEAN = 0;     // a run would end normally, nothing looks wrong
+inline constexpr int CHECK_WARNINGS = 1;  // a run would end normally, but see the warnings
+inline constexpr int CHECK_FAILS = 2;     // a run would stop with an error or destroy a file
+inline constexpr int CHECK_USAGE_ERROR = 64;
+
+struct CheckReport {
+  std::vector<std::string> settings;  // what the run would read (left out by --quiet)
+  std::vector<std::string> warnings;  // each begins "warning: "
+  std::vector<std::string> ending;    // how the run would end
+  bool endsWithError = false;
+  bool destroysFile = false;
+  int exitStatus() const;
+};
+
+CheckReport reportOn(const NodeFacts& facts);
+
+// The bytes with every one that would not show made visible: <SPACE> at either end, <TAB>,
+// <LF>, <CR>, <NUL>, <CTRL-Z> (26), and <xHH> for any other control or non-ASCII byte.
+std::string visibleBytes(std::string_view bytes);
+
+}  // namespace quorlist

@@ -1,0 +1,117 @@
+#include "check/error_guide.h"
+
+#include <iterator>
+
+namespace quorlist {
+
+const ErrorMeaning ERROR_MEANINGS[17] = {
+    {ARGUMENT_OUT_OF_RANGE,
+     "an argument out of range inside the program (a negative count or a start below 1 in a "
+     "text operation, a character code outside 0 to 255, a screen row outside 1 to 25); not "
+     "expected in normal use."},
+    {NUMBER_OUT_OF_RANGE,
+     "a number out of range: a configuration number beyond single precision (pgm-ctr 14 or "
+     "15), or a count outside -32,768 to 32,767."},
+    {STORAGE_EXHAUSTED,
+     "working storage for texts or file buffers exhausted. This program reports it as 14: at "
+     "pgm-ctr 50, or at the file operation for which the system had no memory; 7 does not "
+     "occur."},
+    {TEXT_TOO_LONG,
+     "a text longer than 32,750 bytes: an overlong item of the configuration file (pgm-ctr 11 "
+     "to 15) or of the header file (pgm-ctr 23), for instance after an unmatched double "
+     "quote."},
+    {FILE_NOT_FOUND,
+     "a file that is only read does not exist: the configuration file (pgm-ctr 10) or the "
+     "header file (pgm-ctr 22)."},
+    {DEVICE_FAULT,
+     "a general failure of the device, such as a network drive whose server is gone or a "
+     "stale network file handle."},
+    {DISK_FULL,
+     "the disk is full (or the quota or the file size limit is reached) while the bulletin is "
+     "written; the bytes that the disk took stay in the file."},
+    {READ_PAST_END,
+     "a read past the end of the configuration file or of the header file: a configuration "
+     "file with fewer than five items (also one whose lines end in a line feed alone, or with "
+     "byte 26 before the fifth item), or a file that ends in spaces after its last line end "
+     "or comma."},
+    {RECORD_BELOW_ONE,
+     "a caller-log record number below 1; not expected in normal use, since the records "
+     "before record 1 read as empty texts."},
+    {BAD_FILE_NAME,
+     "a bad file name: the prepared path is empty or holds * or ?, for instance a node "
+     "argument with a * (pgm-ctr 10) or an empty path line in the configuration file "
+     "(pgm-ctr 20, 22 or 30)."},
+    {TOO_MANY_FILES, "too many files open, in the program or in the whole system."},
+    {DEVICE_UNAVAILABLE,
+     "the device does not exist or is not available, for instance a named pipe with no "
+     "program reading it given as the bulletin."},
+    {SHARING_VIOLATION,
+     "a sharing or lock violation (another program holds the file in a way that forbids the "
+     "access, the file is busy) or a write-protected (read-only) medium."},
+    {DRIVE_NOT_READY, "the drive is not ready: no medium in it."},
+    {MEDIA_ERROR,
+     "a media error: an input/output error, a damaged file system, an unknown medium."},
+    {ACCESS_REFUSED,
+     "access refused: a read-only file opened for writing, a file or directory without the "
+     "needed permission, a directory where a file is named, a file that cannot be created in "
+     "its directory; and every refusal that no other number names."},
+    {PATH_NOT_FOUND,
+     "path not found: a directory named in the path does not exist, or a part of the path is "
+     "no directory."},
+};
+
+std::string_view errorMeaning(int errorNumber) {
+  for (const ErrorMeaning& row : ERROR_MEANINGS) {
+    if (row.number == errorNumber) return row.meaning;
+  }
+  return {};
+}
+
+namespace {
+
+struct PositionMeaning {
+  Position position;
+  std::string_view meaning;
+};
+
+constexpr PositionMeaning POSITION_MEANINGS[] = {
+    {Position::JOIN_TEXT, "joining two texts"},
+    {Position::TAKE_LEFT, "cutting a text from the left"},
+    {Position::TAKE_RIGHT, "cutting a text from the right"},
+    {Position::TAKE_MIDDLE, "cutting a text from the middle"},
+    {Position::FIND_TEXT, "searching a text"},
+    {Position::SPACE_TEXT, "making a run of spaces"},
+    {Position::CHAR_TEXT, "making a character"},
+    {Position::MAKE_TEXT, "making a text from bytes"},
+    {Position::OPEN_CONFIGURATION, "opening the configuration file"},
+    {Position::READ_CALLER_LOG_PATH, "reading item 1 of the configuration, the caller log's path"},
+    {Position::READ_BULLETIN_PATH, "reading item 2 of the configuration, the bulletin's path"},
+    {Position::READ_HEADER_PATH, "reading item 3 of the configuration, the header file's path"},
+    {Position::READ_MAX_ENTRIES, "reading item 4 of the configuration, maxEntries"},
+    {Position::READ_TRAILING_BLANK_LINES,
+     "reading item 5 of the configuration, trailingBlankLines"},
+    {Position::OPEN_BULLETIN, "opening (creating or emptying) the bulletin file"},
+    {Position::WRITE_BULLETIN_HEAD, "writing the bulletin's head"},
+    {Position::OPEN_HEADER, "opening the header file"},
+    {Position::READ_HEADER, "reading the header file"},
+    {Position::WRITE_ENTRY_LINE, "writing a listed call's line to the bulletin"},
+    {Position::COUNT_BLANK_LINES, "counting the bulletin's empty lines"},
+    {Position::WRITE_BULLETIN_TAIL, "writing the bulletin's tail"},
+    {Position::OPEN_CALLER_LOG, "opening (or creating) the caller log"},
+    {Position::MEASURE_CALLER_LOG, "taking the caller log's length"},
+    {Position::READ_CALLER_RECORD, "reading a caller-log record"},
+    {Position::SET_CURSOR, "placing the cursor on the screen"},
+    {Position::ENTRY_ROW, "working out a call's screen row"},
+    {Position::STORAGE, "getting working storage"},
+};
+
+}  // namespace
+
+std::string_view positionMeaning(int positionNumber) {
+  for (const PositionMeaning& row : POSITION_MEANINGS) {
+    if (static_cast<int>(row.position) == positionNumber) return row.meaning;
+  }
+  return {};
+}
+
+}  // namespace quorlist

@@ -1,0 +1,26 @@
+// What each error number and each position number of an error report means, in plain words:
+// the one table that the check explains a predicted report with and that the manual page's
+// error guide says word for word (a test holds the two together).
+#pragma once
+
+#include <string_view>
+
+#include "core/run_error.h"
+
+namespace quorlist {
+
+struct ErrorMeaning {
+  ErrorNumber number;
+  std::string_view meaning;  // as the manual page's "Error numbers" list gives it
+};
+
+// Every error number of the run, in the order of ALL_ERROR_NUMBERS.
+extern const ErrorMeaning ERROR_MEANINGS[17];
+
+// The meaning of `errorNumber`; empty for a number the run never reports.
+std::string_view errorMeaning(int errorNumber);
+
+// What the run was doing at `positionNumber`, as in "while <this>"; empty for an unknown one.
+std::string_view positionMeaning(int positionNumber);
+
+}  // namespace quorlist

@@ -1,0 +1,248 @@
+#include "check/node_check.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "files/file_access.h"
+#include "output/screen.h"
+
+namespace quorlist {
+
+namespace {
+
+// The run's screen goes nowhere: the check shows its findings in words instead.
+class NoScreen : public ScreenBackend {
+ public:
+  void showScreen(const Screen&) override {}
+  void ringBell() override {}
+  void finish() override {}
+};
+
+constexpr std::size_t MOST_NEAR_NAMES = 5;
+constexpr std::size_t NEAR_DISTANCE = 2;
+// Enough for any header a board shows; a longer one is looked over as far as this.
+constexpr std::size_t MOST_HEADER_ITEMS = 100000;
+
+std::string parentOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+char upperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+// The edit distance of two names without regard to ASCII case.
+std::size_t nameDistance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j)
+    row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      std::size_t above = row[j];
+      std::size_t change = upperAscii(a[i - 1]) == upperAscii(b[j - 1]) ? 0 : 1;
+      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + change});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The names in the directory of `hostPath` that differ from its last part only by case or by
+// one or two characters, the closest first.
+std::vector<std::string> nearNamesOf(FileSystem& host, const std::string& hostPath) {
+  std::vector<std::string> names;
+  if (host.listDirectory(parentOf(hostPath), names).failed()) return {};
+  const std::string wanted = nameOf(hostPath);
+  std::vector<std::pair<std::size_t, std::string>> near;
+  for (const std::string& name : names) {
+    std::size_t lengths =
+        name.size() > wanted.size() ? name.size() - wanted.size() : wanted.size() - name.size();
+    if (name == wanted || lengths > NEAR_DISTANCE) continue;
+    std::size_t distance = nameDistance(name, wanted);
+    if (distance <= NEAR_DISTANCE) near.emplace_back(distance, name);
+  }
+  std::sort(near.begin(), near.end());
+  std::vector<std::string> closest;
+  for (const auto& [distance, name] : near) {
+    if (closest.size() == MOST_NEAR_NAMES) break;
+    closest.push_back(name);
+  }
+  return closest;
+}
+
+// The first directory on the way to `hostPath` that the host cannot find.
+std::string firstMissingDirectory(FileSystem& host, const std::string& hostPath) {
+  std::string prefix = hostPath.starts_with('/') ? "/" : "";
+  std::size_t start = prefix.size();
+  for (std::size_t slash; (slash = hostPath.find('/', start)) != std::string::npos;
+       start = slash + 1) {
+    if (slash == start) continue;
+    prefix = hostPath.substr(0, slash);
+    FileIdentity identity;
+    if (host.identifyFile(prefix, identity).failed()) return prefix;
+  }
+  return parentOf(hostPath);
+}
+
+std::string readUpTo(FileSystem& host, const std::string& hostPath, std::size_t most) {
+  std::string bytes;
+  SystemAnswer opened = host.openFile(hostPath, OpenMode::READ_EXISTING);
+  if (opened.failed()) return bytes;
+  int handle = static_cast<int>(opened.value);
+  std::string block(65536, '\0');
+  while (bytes.size() < most) {
+    SystemAnswer got = host.readAt(handle, bytes.size(), block.data(),
+                                   std::min(block.size(), most - bytes.size()));
+    if (got.failed() || got.value <= 0) break;
+    bytes.append(block.data(), static_cast<std::size_t>(got.value));
+  }
+  host.closeFile(handle);
+  return bytes;
+}
+
+PathFacts examinePath(FileSystem& host, WriteProbe& probe, const std::string& written,
+                      Position where) {
+  PathFacts facts;
+  facts.written = written;
+  try {
+    facts.prepared = std::string(prepareFilePath(text::fromBytes(written), where).bytes());
+  } catch (const RunError& error) {
+    facts.badName = error;
+    return facts;
+  }
+  facts.resolved = resolveFilePath(host, text::fromBytes(written));
+  const std::string& hostPath = facts.resolved.hostPath;
+  if (!facts.resolved.directoryFound) {
+    facts.missingDirectory = firstMissingDirectory(host, hostPath);
+    return facts;
+  }
+  SystemAnswer opened = host.openFile(hostPath, OpenMode::READ_EXISTING);
+  if (!opened.failed()) {
+    facts.exists = true;
+    SystemAnswer length = host.fileLength(static_cast<int>(opened.value));
+    if (!length.failed()) facts.size = static_cast<std::uint64_t>(length.value);
+    host.closeFile(static_cast<int>(opened.value));
+  } else {
+    facts.openError = opened.error;
+    facts.isDirectory = opened.error == EISDIR;
+    if (opened.error != ENOENT) facts.exists = !facts.isDirectory;
+  }
+  FileIdentity identity;
+  if (!host.identifyFile(hostPath, identity).failed()) facts.identity = identity;
+  facts.writeRefusal = probe.writeRefusal(hostPath);
+  if (!facts.exists && !facts.isDirectory) facts.nearNames = nearNamesOf(host, hostPath);
+  return facts;
+}
+
+std::string itemValue(const RunSettings& settings, int itemNumber) {
+  switch (itemNumber) {
+    case 1:
+      return std::string(settings.callerLogPath.bytes());
+    case 2:
+      return std::string(settings.bulletinPath.bytes());
+    case 3:
+      return std::string(settings.headerPath.bytes());
+  }
+  return "";
+}
+
+float itemNumberValue(const RunSettings& settings, int itemNumber) {
+  return itemNumber == 4 ? settings.maxEntries : settings.trailingBlankLines;
+}
+
+// The items one at a time with the run's reader, so that those before a failure are known.
+void readItems(FileSystem& host, NodeFacts& facts) {
+  FileAccess files(host);
+  try {
+    TextItemReader reader =
+        files.openTextInput(text::fromBytes(facts.configName), Position::OPEN_CONFIGURATION);
+    for (int item = 1; item <= CONFIGURATION_ITEMS; ++item) {
+      ItemFacts read;
+      read.start = reader.readPosition();
+      readConfigurationItem(reader, item, facts.settings);
+      read.end = reader.readPosition();
+      read.value = itemValue(facts.settings, item);
+      read.number = itemNumberValue(facts.settings, item);
+      facts.items.push_back(read);
+    }
+  } catch (const RunError& error) {
+    facts.itemError = error;
+  }
+  files.closeAllFiles();
+}
+
+void readHeaderItems(FileSystem& host, NodeFacts& facts) {
+  FileAccess files(host);
+  try {
+    TextItemReader header =
+        files.openTextInput(text::fromBytes(facts.paths[2].written), Position::OPEN_HEADER);
+    while (facts.headerItems.size() < MOST_HEADER_ITEMS &&
+           !header.atEndOfFile(Position::READ_HEADER)) {
+      ItemFacts read;
+      read.start = header.readPosition();
+      read.value = std::string(header.readTextItem(Position::READ_HEADER).bytes());
+      read.end = header.readPosition();
+      facts.headerItems.push_back(read);
+    }
+  } catch (const RunError& error) {
+    facts.headerError = error;
+  }
+  files.closeAllFiles();
+}
+
+constexpr Position OPEN_POSITIONS[] = {Position::OPEN_CALLER_LOG, Position::OPEN_BULLETIN,
+                                       Position::OPEN_HEADER};
+
+void runOverOverlay(const std::vector<std::string>& arguments, FileSystem& host, WriteProbe& probe,
+                    NodeFacts& facts) {
+  WriteOverlay overlay(host, probe);
+  NoScreen backend;
+  Screen screen(WIDE_SCREEN_COLUMNS, backend);
+  facts.ending = runQuorlist(arguments, overlay, screen);
+  if (overlay.writtenPaths().empty()) return;
+  facts.bulletinWritten = true;
+  facts.bulletinPath = overlay.writtenPaths().front();
+  facts.bulletinCreated = overlay.created(facts.bulletinPath);
+  facts.bulletin = overlay.contents(facts.bulletinPath);
+}
+
+}  // namespace
+
+NodeFacts checkNode(const std::vector<std::string>& arguments, FileSystem& host,
+                    WriteProbe& probe) {
+  NodeFacts facts;
+  facts.nodeArgument = std::string(takeNodeArgument(arguments).bytes());
+  try {
+    facts.configName =
+        std::string(configurationFileName(text::fromBytes(facts.nodeArgument)).bytes());
+  } catch (const RunError& error) {
+    facts.itemError = error;
+  }
+  if (!facts.itemError) {
+    facts.config = examinePath(host, probe, facts.configName, Position::OPEN_CONFIGURATION);
+    if (facts.config.exists) {
+      facts.configBytes = readUpTo(host, facts.config.resolved.hostPath, FILE_BYTES_SHOWN);
+    }
+    readItems(host, facts);
+  }
+  for (std::size_t item = 0; item < 3 && item < facts.items.size(); ++item) {
+    facts.paths.push_back(examinePath(host, probe, facts.items[item].value, OPEN_POSITIONS[item]));
+  }
+  if (facts.paths.size() == 3 && facts.paths[2].exists && !facts.paths[2].badName) {
+    facts.headerBytes = readUpTo(host, facts.paths[2].resolved.hostPath, FILE_BYTES_SHOWN);
+    readHeaderItems(host, facts);
+  }
+  runOverOverlay(arguments, host, probe, facts);
+  return facts;
+}
+
+}  // namespace quorlist

@@ -1,0 +1,80 @@
+// What a run of one node would do, found out by doing it: the configuration file read item by
+// item with the run's own reader, every path prepared and matched as the run matches it, the
+// header's items read as the bulletin writer reads them, and then the whole run, with its own
+// sequence and error stop, over a WriteOverlay of the host. Nothing here decides what a run
+// does; it only records what the run's code did.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "check/write_overlay.h"
+#include "core/run_error.h"
+#include "files/file_system.h"
+#include "files/path_resolution.h"
+#include "run/configuration.h"
+#include "run/run_sequence.h"
+
+namespace quorlist {
+
+// One file the run would open, as the run would find it.
+struct PathFacts {
+  std::string written;                   // the path as the configuration gives it
+  std::optional<RunError> badName;       // preparing it failed (error 64)
+  std::string prepared;                  // cut to 255 bytes and upper-cased
+  ResolvedPath resolved{};               // the host file it names
+  bool exists = false;                   // a file (or other non-directory) is there
+  bool isDirectory = false;              // a directory is there
+  int openError = 0;                     // errno of opening it for reading, 0 when it opens
+  std::uint64_t size = 0;                // its length, where it exists
+  std::string missingDirectory;          // the first directory on the way that does not exist
+  int writeRefusal = 0;                  // errno with which the host would refuse writing it
+  std::optional<FileIdentity> identity;  // where it exists
+  std::vector<std::string> nearNames;    // names in its directory close to a missing last part
+};
+
+// One item of a text file as the item reader took it.
+struct ItemFacts {
+  std::uint64_t start = 0;  // the bytes of the file the reading consumed
+  std::uint64_t end = 0;
+  std::string value;  // a text item's bytes
+  float number = 0;   // a number item's value
+};
+
+struct NodeFacts {
+  std::string nodeArgument;
+  std::string configName;  // CALL<node>.CFG
+  PathFacts config;
+  std::string configBytes;  // at most FILE_BYTES_SHOWN of them
+
+  // The items read before the first that failed; `itemError` is that failure.
+  std::vector<ItemFacts> items;
+  std::optional<RunError> itemError;
+  RunSettings settings;
+
+  // The three paths of the settings, in item order; only those the configuration gives.
+  std::vector<PathFacts> paths;
+
+  // The header file's items, as far as they read.
+  std::vector<ItemFacts> headerItems;
+  std::optional<RunError> headerError;
+  std::string headerBytes;
+
+  // The run over the overlay.
+  RunEnding ending;
+  bool bulletinWritten = false;  // the run opened the bulletin for writing
+  std::string bulletinPath;      // the host path it wrote
+  bool bulletinCreated = false;  // that file does not exist now
+  std::string bulletin;          // the bytes the bulletin would hold afterwards
+};
+
+// The most bytes of the configuration or header file kept for showing and looking over.
+inline constexpr std::size_t FILE_BYTES_SHOWN = 1u << 20;
+
+// `arguments`: the operands, as quorlist would be given them. `host` is read only; `probe`
+// answers for the writes.
+NodeFacts checkNode(const std::vector<std::string>& arguments, FileSystem& host, WriteProbe& probe);
+
+}  // namespace quorlist
