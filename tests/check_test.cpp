@@ -1,0 +1,472 @@
+// quorlist-check against the real program: for each thing a sysop gets wrong, the check's
+// words and exit status, and then a real run on the same node that ends exactly as the check
+// said (the same report on the screen, the same bulletin byte for byte). A check leaves the
+// node's directory byte for byte and time for time as it was.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/e2e_node.h"
+#include "support/tmux_session.h"
+
+namespace quorlist::e2e {
+namespace {
+
+const char* const CHECK = QUORLIST_CHECK_BINARY;
+
+// A node in which a run lists two calls: relative paths, no bulletin yet.
+void writeOrdinaryNode(const ScratchDirectory& node) {
+  node.writeFile("CALL1.CFG",
+                 configuration("CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT", "10", "2"));
+  node.writeFile("HEADER.TXT", "Welcome\r\nSecond line\r\n");
+  node.writeFile("CALLERS.LOG", callerLog({{"MARGE TULLY"}, {"OSCAR PELL"}}));
+}
+
+void configure(const ScratchDirectory& node, const std::string& callerLog,
+               const std::string& bulletin, const std::string& header) {
+  node.writeFile("CALL1.CFG", configuration(callerLog, bulletin, header, "10", "2"));
+}
+
+ProgramEnding check(const ScratchDirectory& node, std::vector<std::string> arguments) {
+  ProgramCommand command{std::move(arguments), node.path()};
+  command.program = CHECK;
+  return runWithoutTerminal(command);
+}
+
+// A file's bytes or a directory's names, read without updating its access time (the test runs
+// as the files' owner or as root, who may ask for that).
+std::string readQuietly(const std::string& path, bool directory) {
+  int descriptor = ::open(path.c_str(), O_RDONLY | O_NOATIME | (directory ? O_DIRECTORY : 0));
+  if (descriptor < 0) throw std::runtime_error("cannot open " + path);
+  std::string bytes;
+  if (directory) {
+    DIR* stream = ::fdopendir(descriptor);
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(stream))
+      names.emplace_back(entry->d_name);
+    ::closedir(stream);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+      bytes += name + "\n";
+    return bytes;
+  }
+  char block[4096];
+  for (ssize_t got; (got = ::read(descriptor, block, sizeof block)) > 0;)
+    bytes.append(block, static_cast<std::size_t>(got));
+  ::close(descriptor);
+  return bytes;
+}
+
+// Everything lstat tells of every entry under the node, the node itself included, with the
+// bytes of each regular file and the names in each directory: any creation, change or touch,
+// a read that moves an access time included, shows as a difference. The files are fresh, so
+// their access times do not lie after their change times, and a read of any of them would
+// move its access time even on a file system mounted with relatime.
+void snapshotInto(const std::string& path, std::map<std::string, std::string>& snapshot) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return;
+  auto time = [](const timespec& t) {
+    return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec);
+  };
+  std::string facts = std::to_string(status.st_ino) + " " + std::to_string(status.st_mode) + " " +
+                      std::to_string(status.st_size) + " m" + time(status.st_mtim) + " c" +
+                      time(status.st_ctim) + " a" + time(status.st_atim);
+  bool directory = S_ISDIR(status.st_mode);
+  if (directory || S_ISREG(status.st_mode)) facts += "\n" + readQuietly(path, directory);
+  snapshot[path] = facts;
+  if (!directory) return;
+  std::string names = readQuietly(path, true);
+  for (std::size_t start = 0, end; (end = names.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    std::string name = names.substr(start, end - start);
+    if (name != "." && name != "..") snapshotInto(path + "/" + name, snapshot);
+  }
+}
+
+std::map<std::string, std::string> snapshotOf(const ScratchDirectory& node) {
+  std::map<std::string, std::string> snapshot;
+  snapshotInto(node.path(), snapshot);
+  return snapshot;
+}
+
+// The screen row that holds the error report, or "" when no row does.
+std::string reportOnScreen(const TerminalRun& run) {
+  for (const std::string& row : run.rows) {
+    if (row.rfind("Error ", 0) == 0 && row.find(" at pgm-ctr: ") != std::string::npos) return row;
+  }
+  return "";
+}
+
+struct Case {
+  const char* what;
+  std::function<void(const ScratchDirectory&)> arrange;  // spoils the ordinary node
+  int status;
+  std::vector<std::string> phrases;  // each must be in the check's output
+  std::string report = "";           // the report a run shows; "" for a normal ending
+  std::vector<std::string> arguments = {"1"};
+  std::string bulletinFile = "BULLETIN.TXT";  // where the run writes the bulletin
+  // False where a real run would never end: one that reads back the bulletin it writes grows
+  // it until the disk is full.
+  bool realRun = true;
+};
+
+std::string bigConfigurationWithAnUnmatchedQuote() {
+  return "\"" + std::string(33000, 'A') + "\r\n";
+}
+
+const Case CASES[] = {
+    {"an ordinary node",
+     [](auto&) {},
+     0,
+     {"A run would list 2 calls and write 11 lines (", "to BULLETIN.TXT, creating it."}},
+    {"lines ended by a line feed alone",
+     [](auto& node) {
+       node.writeFile("CALL1.CFG", "CALLERS.LOG\nBULLETIN.TXT\nHEADER.TXT\n10\n2\n");
+     },
+     2,
+     {"warning: CALL1.CFG ends 5 lines with a line feed alone (the first is line 1)",
+      "Fix: save CALL1.CFG with CR LF line ends",
+      "Here: CALL1.CFG reads as fewer than five items because its lines end in a line feed "
+      "alone."},
+     "Error 62 at pgm-ctr: 12"},
+    {"a trailing space after the bulletin's path",
+     [](auto& node) { configure(node, "CALLERS.LOG", "BULLETIN.TXT ", "HEADER.TXT"); },
+     1,
+     {"warning: item 2 (the bulletin's path) has spaces or tabs at its end: "
+      "\"BULLETIN.TXT<SPACE>\""},
+     "",
+     {"1"},
+     "BULLETIN.TXT "},
+    {"a comma inside the caller log's path",
+     [](auto& node) {
+       std::filesystem::create_directory(node.at("LOGS,OLD"));
+       configure(node, "LOGS,OLD/CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT");
+     },
+     2,
+     {"warning: item 4 (maxEntries) reads \"HEADER.TXT\", which is no number, as 0: the items "
+      "look shifted",
+      "item 1 ended at a comma: \"LOGS,\"", "Here: the directory OLD does not exist."},
+     "Error 76 at pgm-ctr: 20"},
+    {"a forgotten header line",
+     [](auto& node) { node.writeFile("CALL1.CFG", "CALLERS.LOG\r\nBULLETIN.TXT\r\n10\r\n2\r\n"); },
+     2,
+     {"warning: item 3 (the header file's path) reads \"10\", which looks like a number, not a "
+      "path",
+      "Here: CALL1.CFG holds only 4 of the five items."},
+     "Error 62 at pgm-ctr: 15"},
+    {"a typo in the caller log's name",
+     [](auto& node) { configure(node, "CALLER.LOG", "BULLETIN.TXT", "HEADER.TXT"); },
+     1,
+     {"warning: item 1 (the caller log's path): CALLER.LOG does not exist; a run would create "
+      "it empty and list nobody. Names in . that differ only by case or by one or two "
+      "characters: \"CALLERS.LOG\".",
+      "A run would list 0 calls"}},
+    {"a missing header file",
+     [](auto& node) { std::filesystem::remove(node.at("HEADER.TXT")); },
+     2,
+     {"warning: item 3 (the header file's path): HEADER.TXT does not exist, so a run would "
+      "stop when it opens it (error 53).",
+      "The bulletin BULLETIN.TXT would then hold 1 line (5 bytes)"},
+     "Error 53 at pgm-ctr: 22"},
+    {"a missing directory",
+     [](auto& node) { configure(node, "CALLERS.LOG", "NOPE/BULLETIN.TXT", "HEADER.TXT"); },
+     2,
+     {"warning: item 2 (the bulletin's path): the directory NOPE does not exist"},
+     "Error 76 at pgm-ctr: 20"},
+    {"the bulletin's path naming the caller log",
+     [](auto& node) { configure(node, "CALLERS.LOG", "callers.log", "HEADER.TXT"); },
+     2,
+     {"warning: item 2 (the bulletin's path) names the same file as the caller log (item 1)"},
+     "",
+     {"1"},
+     "CALLERS.LOG"},
+    {"the bulletin's path naming the header file",
+     [](auto& node) { configure(node, "CALLERS.LOG", "./header.txt", "HEADER.TXT"); },
+     2,
+     {"warning: item 2 (the bulletin's path) names the same file as the header file (item 3)"},
+     "Error 61 at pgm-ctr: 21",
+     {"1"},
+     "HEADER.TXT",
+     false},
+    {"a drive letter",
+     [](auto& node) { configure(node, "C:CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT"); },
+     1,
+     {"warning: item 1 (the caller log's path) starts with the drive letter C:, which names no "
+      "drive on this machine: it is dropped, and the path lands at CALLERS.LOG."}},
+    {"an empty caller log",
+     [](auto& node) { node.writeFile("CALLERS.LOG", ""); },
+     1,
+     {"warning: item 1 (the caller log's path): CALLERS.LOG holds no record (0 bytes)"}},
+    {"a header line with a comma",
+     [](auto& node) { node.writeFile("HEADER.TXT", "Welcome, callers\r\n"); },
+     1,
+     {"warning: the header file HEADER.TXT, line 1: \"Welcome, callers\" is split at its comma"}},
+    {"a header saved with line feeds alone",
+     [](auto& node) { node.writeFile("HEADER.TXT", "Welcome\nSecond line\n"); },
+     1,
+     {"warning: the header file HEADER.TXT ends 2 lines with a line feed alone"}},
+    {"a missing configuration file",
+     [](auto& node) { std::filesystem::remove(node.at("CALL1.CFG")); },
+     2,
+     {"Here: there is no CALL1.CFG in this directory."},
+     "Error 53 at pgm-ctr: 10"},
+    {"a node argument that makes a bad name",
+     [](auto&) {},
+     2,
+     {"Here: the node argument makes a file name holding * or ?."},
+     "Error 64 at pgm-ctr: 10",
+     {"*"}},
+    {"an unclosed quote in the configuration",
+     [](auto& node) { node.writeFile("CALL1.CFG", bigConfigurationWithAnUnmatchedQuote()); },
+     2,
+     {"Here: item 1 is longer than 32,750 bytes"},
+     "Error 15 at pgm-ctr: 11"},
+    {"a listing limit beyond single precision",
+     [](auto& node) {
+       node.writeFile("CALL1.CFG",
+                      configuration("CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT", "1E39", "2"));
+     },
+     2,
+     {"Here: item 4 is a number too large for the program."},
+     "Error 6 at pgm-ctr: 14"},
+    {"an empty bulletin path",
+     [](auto& node) { configure(node, "CALLERS.LOG", "", "HEADER.TXT"); },
+     2,
+     {"Here: item 2 (the bulletin's path) is empty or holds * or ?."},
+     "Error 64 at pgm-ctr: 20"},
+    {"an empty caller log path",
+     [](auto& node) { configure(node, "", "BULLETIN.TXT", "HEADER.TXT"); },
+     2,
+     {"Here: item 1 (the caller log's path) is empty or holds * or ?."},
+     "Error 64 at pgm-ctr: 30"},
+    {"a header path with a wildcard",
+     [](auto& node) { configure(node, "CALLERS.LOG", "BULLETIN.TXT", "HEAD*.TXT"); },
+     2,
+     {"Here: item 3 (the header file's path) is empty or holds * or ?."},
+     "Error 64 at pgm-ctr: 22"},
+    {"a header in a missing directory",
+     [](auto& node) { configure(node, "CALLERS.LOG", "BULLETIN.TXT", "NOPE/HEADER.TXT"); },
+     2,
+     {"warning: item 3 (the header file's path): the directory NOPE does not exist"},
+     "Error 76 at pgm-ctr: 22"},
+    {"a caller log in a missing directory",
+     [](auto& node) { configure(node, "NOPE/CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT"); },
+     2,
+     {"warning: item 1 (the caller log's path): the directory NOPE does not exist"},
+     "Error 76 at pgm-ctr: 30"},
+    {"a header ending in spaces",
+     [](auto& node) { node.writeFile("HEADER.TXT", "Welcome\r\n   "); },
+     2,
+     {"Here: the header file ends in spaces after its last line end or comma."},
+     "Error 62 at pgm-ctr: 23"},
+    {"a bulletin that is a directory",
+     [](auto& node) {
+       std::filesystem::create_directory(node.at("BULLDIR"));
+       configure(node, "CALLERS.LOG", "BULLDIR", "HEADER.TXT");
+     },
+     2,
+     {"Here: BULLDIR is refused to this user"},
+     "Error 75 at pgm-ctr: 20"},
+    {"a bulletin that is a named pipe without a reader",
+     [](auto& node) {
+       makeFifo(node.at("PIPE"));
+       configure(node, "CALLERS.LOG", "PIPE", "HEADER.TXT");
+     },
+     2,
+     {"warning: item 2 (the bulletin's path): PIPE cannot be written by this user: it is a "
+      "named pipe"},
+     "Error 68 at pgm-ctr: 20"},
+};
+
+// The check's words and status, a node left untouched, and then a real run that ends as the
+// check said, with the bulletin that --preview --raw printed.
+void expectPrediction(Terminal& terminal, const Case& c) {
+  SCOPED_TRACE(c.what);
+  ScratchDirectory node;
+  writeOrdinaryNode(node);
+  c.arrange(node);
+  std::map<std::string, std::string> before = snapshotOf(node);
+
+  ProgramEnding checked = check(node, c.arguments);
+  std::vector<std::string> previewArguments = {"--preview", "--raw"};
+  previewArguments.insert(previewArguments.end(), c.arguments.begin(), c.arguments.end());
+  ProgramEnding preview = check(node, previewArguments);
+
+  ASSERT_TRUE(checked.ended);
+  EXPECT_EQ(snapshotOf(node), before);
+  EXPECT_EQ(checked.exitStatus, c.status) << checked.standardOutput;
+  EXPECT_EQ(checked.standardError, "");
+  for (const std::string& phrase : c.phrases)
+    EXPECT_NE(checked.standardOutput.find(phrase), std::string::npos)
+        << "missing: " << phrase << "\nin:\n"
+        << checked.standardOutput;
+  if (c.report.empty()) {
+    EXPECT_EQ(checked.standardOutput.find("A run would stop"), std::string::npos);
+  } else {
+    EXPECT_NE(checked.standardOutput.find("A run would stop with \"" + c.report + "\"."),
+              std::string::npos)
+        << checked.standardOutput;
+  }
+  EXPECT_EQ(preview.exitStatus, c.status);
+  if (!c.realRun) return;
+
+  PaneRun run = terminal.run({c.arguments, node.path()});
+
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(reportOnScreen(run), c.report);
+  if (!preview.standardOutput.empty()) {
+    EXPECT_EQ(node.readFile(c.bulletinFile), preview.standardOutput);
+  }
+}
+
+TEST(Check, PredictsHowTheRunEndsAndSaysWhy) {
+  Terminal terminal;
+  for (const Case& c : CASES)
+    expectPrediction(terminal, c);
+}
+
+// As a user who may not write the node's directory: the check says so, and the run stops there.
+TEST(Check, ADirectoryTheBoardCannotWrite) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to start the programs as nobody";
+  Terminal terminal;
+  ScratchDirectory node;
+  writeOrdinaryNode(node);
+  changeMode(node.path(), 0755);
+  ProgramCommand command{{"1"}, node.path()};
+  command.program = CHECK;
+  ProgramEnding checked = runWithoutTerminal(asNobody(command));
+  EXPECT_EQ(checked.exitStatus, 2);
+  EXPECT_NE(checked.standardOutput.find("warning: item 2 (the bulletin's path): BULLETIN.TXT "
+                                        "cannot be written by this user: this user has no "
+                                        "permission to write there."),
+            std::string::npos)
+      << checked.standardOutput;
+  EXPECT_NE(checked.standardOutput.find("A run would stop with \"Error 75 at pgm-ctr: 20\"."),
+            std::string::npos);
+  PaneRun run = terminal.run(asNobody({{"1"}, node.path()}));
+  EXPECT_EQ(reportOnScreen(run), "Error 75 at pgm-ctr: 20");
+}
+
+void copyExampleNode(const ScratchDirectory& node) {
+  for (const char* name : {"CALL1.CFG", "CALLERS.LOG", "HEADER.TXT"})
+    node.copyExample(name);
+}
+
+void makeNode(const std::string& kind, const ScratchDirectory& node) {
+  std::string command = "python3 '" + std::string(QUORLIST_SOURCE_DIR) + "/bench/make-node.py' " +
+                        kind + " '" + node.path() + "' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::filesystem::remove(node.at("bench-expected.json"));
+}
+
+// --preview --raw is the bulletin a real run then writes, byte for byte.
+TEST(Check, RawPreviewIsTheBulletinARunWrites) {
+  struct Node {
+    const char* what;
+    std::function<void(const ScratchDirectory&)> make;
+  };
+  const Node NODES[] = {
+      {"the example node", copyExampleNode},
+      {"a typical generated node", [](auto& node) { makeNode("typical", node); }},
+      {"the largest generated node", [](auto& node) { makeNode("worst", node); }},
+  };
+  for (const Node& n : NODES) {
+    SCOPED_TRACE(n.what);
+    ScratchDirectory node;
+    n.make(node);
+    ProgramEnding preview = check(node, {"--preview", "--raw", "1"});
+    ASSERT_EQ(preview.exitStatus, 0) << preview.standardError;
+    ASSERT_FALSE(node.exists("BULLETIN.TXT"));
+    ProgramCommand run{{"1"}, node.path()};
+    ASSERT_EQ(runWithoutTerminal(run).exitStatus, 0);
+    EXPECT_TRUE(node.readFile("BULLETIN.TXT") == preview.standardOutput);
+  }
+}
+
+// Nothing is created, emptied, written or touched, even where the run would create the caller
+// log and the bulletin and empty an earlier bulletin.
+TEST(Check, LeavesTheNodeAsItWas) {
+  ScratchDirectory node;
+  copyExampleNode(node);
+  node.writeFile("BULLETIN.TXT", "an earlier bulletin\r\n");
+  configure(node, "NEWLOG.DAT", "BULLETIN.TXT", "HEADER.TXT");
+  std::map<std::string, std::string> before = snapshotOf(node);
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"1"},
+                                             {"--quiet", "1"},
+                                             {"--preview", "1"},
+                                             {"--preview", "--raw", "1"},
+                                             {"--preview", "--html", "1"}}) {
+    ProgramEnding checked = check(node, arguments);
+    EXPECT_EQ(checked.exitStatus, 1) << checked.standardOutput << checked.standardError;
+    EXPECT_EQ(snapshotOf(node), before) << arguments.front();
+  }
+}
+
+TEST(Check, QuietShowsOnlyWarningsAndErrors) {
+  ScratchDirectory node;
+  writeOrdinaryNode(node);
+  ProgramEnding clean = check(node, {"--quiet", "1"});
+  EXPECT_EQ(clean.exitStatus, 0);
+  EXPECT_EQ(clean.standardOutput, "");
+  node.writeFile("CALLERS.LOG", "");
+  ProgramEnding warned = check(node, {"--quiet", "1"});
+  EXPECT_EQ(warned.exitStatus, 1);
+  EXPECT_EQ(warned.standardOutput,
+            "warning: item 1 (the caller log's path): CALLERS.LOG holds no record (0 bytes), so "
+            "a run lists nobody. Fix: check that item 1 in CALL1.CFG names the log the board "
+            "writes.\n");
+}
+
+TEST(Check, CommandLine) {
+  struct Usage {
+    std::vector<std::string> arguments;
+    int status;
+    std::string standardOutputStart;
+    std::string standardError;
+  };
+  const std::string TRY = "Try 'quorlist-check --help' for more information.\n";
+  const Usage USAGES[] = {
+      {{"--help"}, 0, "Usage: quorlist-check [--preview [--raw | --html]] [--quiet] NODE\n", ""},
+      {{"--version"}, 0, "quorlist-check 0.8.31 (quorlist v0831)\n", ""},
+      {{}, 64, "", "quorlist-check: a NODE is needed, as in: quorlist-check 1\n" + TRY},
+      {{"   "}, 64, "", "quorlist-check: a NODE is needed, as in: quorlist-check 1\n" + TRY},
+      {{"--raw", "1"}, 64, "", "quorlist-check: --raw needs --preview\n" + TRY},
+      {{"--html", "1"}, 64, "", "quorlist-check: --html needs --preview\n" + TRY},
+      {{"--preview", "--raw", "--html", "1"},
+       64,
+       "",
+       "quorlist-check: --raw and --html exclude each other\n" + TRY},
+      {{"--frobnicate", "1"},
+       64,
+       "",
+       std::string(CHECK) + ": unrecognized option '--frobnicate'\n" + TRY},
+  };
+  ScratchDirectory node;
+  writeOrdinaryNode(node);
+  for (const Usage& usage : USAGES) {
+    ProgramEnding ending = check(node, usage.arguments);
+    SCOPED_TRACE(usage.arguments.empty() ? "(none)" : usage.arguments.front());
+    EXPECT_EQ(ending.exitStatus, usage.status);
+    EXPECT_EQ(ending.standardOutput.substr(0, usage.standardOutputStart.size()),
+              usage.standardOutputStart);
+    if (usage.standardOutputStart.empty()) {
+      EXPECT_EQ(ending.standardOutput, "");
+    }
+    EXPECT_EQ(ending.standardError, usage.standardError);
+  }
+}
+
+}  // namespace
+}  // namespace quorlist::e2e
