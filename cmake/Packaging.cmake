@@ -19,8 +19,12 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        "on the console."
        ""
        "The bulletin is exact to the byte and keeps everything written before a"
-       "failure; text a caller typed is only ever shown, never obeyed. The package"
-       "holds the program, its manual page and an example node to try it on.")
+       "failure; text a caller typed is only ever shown, never obeyed."
+       ""
+       "quorlist-check tells the sysop beforehand, in plain words, what a run would"
+       "read, what looks wrong and how the run would end, and previews the bulletin"
+       "(also as an HTML page), changing no file. The package holds both programs,"
+       "their manual pages and an example node to try them on.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

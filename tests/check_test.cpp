@@ -38,9 +38,11 @@ void configure(const ScratchDirectory& node, const std::string& callerLog,
   node.writeFile("CALL1.CFG", configuration(callerLog, bulletin, header, "10", "2"));
 }
 
-ProgramEnding check(const ScratchDirectory& node, std::vector<std::string> arguments) {
+ProgramEnding check(const ScratchDirectory& node, std::vector<std::string> arguments,
+                    const std::vector<std::string>& environment = {}) {
   ProgramCommand command{std::move(arguments), node.path()};
   command.program = CHECK;
+  command.environment.insert(command.environment.end(), environment.begin(), environment.end());
   return runWithoutTerminal(command);
 }
 
@@ -119,6 +121,7 @@ struct Case {
   // False where a real run would never end: one that reads back the bulletin it writes grows
   // it until the disk is full.
   bool realRun = true;
+  std::vector<std::string> environment = {};  // for both programs, beside LANG=C.UTF-8
 };
 
 std::string bigConfigurationWithAnUnmatchedQuote() {
@@ -203,7 +206,23 @@ const Case CASES[] = {
      [](auto& node) { configure(node, "C:CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT"); },
      1,
      {"warning: item 1 (the caller log's path) starts with the drive letter C:, which names no "
-      "drive on this machine: it is dropped, and the path lands at CALLERS.LOG."}},
+      "drive on this machine: it is dropped, and the path lands at CALLERS.LOG. Fix: set "
+      "QUORLIST_DRIVE_C to the folder that stands for drive C:"}},
+    {"a drive letter with its folder set",
+     [](auto& node) {
+       std::filesystem::create_directory(node.at("DRIVE_C"));
+       std::filesystem::rename(node.at("CALLERS.LOG"), node.at("DRIVE_C/CALLERS.LOG"));
+       configure(node, "C:\\CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT");
+     },
+     0,
+     {"  drive C: is the folder \"DRIVE_C\"; the path is looked up from DRIVE_C",
+      "  resolves to DRIVE_C/CALLERS.LOG (spelled as written), 384 bytes, 6 records",
+      "A run would list 2 calls"},
+     "",
+     {"1"},
+     "BULLETIN.TXT",
+     true,
+     {"QUORLIST_DRIVE_C=DRIVE_C"}},
     {"an empty caller log",
      [](auto& node) { node.writeFile("CALLERS.LOG", ""); },
      1,
@@ -298,10 +317,10 @@ void expectPrediction(Terminal& terminal, const Case& c) {
   c.arrange(node);
   std::map<std::string, std::string> before = snapshotOf(node);
 
-  ProgramEnding checked = check(node, c.arguments);
+  ProgramEnding checked = check(node, c.arguments, c.environment);
   std::vector<std::string> previewArguments = {"--preview", "--raw"};
   previewArguments.insert(previewArguments.end(), c.arguments.begin(), c.arguments.end());
-  ProgramEnding preview = check(node, previewArguments);
+  ProgramEnding preview = check(node, previewArguments, c.environment);
 
   ASSERT_TRUE(checked.ended);
   EXPECT_EQ(snapshotOf(node), before);
@@ -321,7 +340,9 @@ void expectPrediction(Terminal& terminal, const Case& c) {
   EXPECT_EQ(preview.exitStatus, c.status);
   if (!c.realRun) return;
 
-  PaneRun run = terminal.run({c.arguments, node.path()});
+  ProgramCommand real{c.arguments, node.path()};
+  real.environment.insert(real.environment.end(), c.environment.begin(), c.environment.end());
+  PaneRun run = terminal.run(real);
 
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(reportOnScreen(run), c.report);

@@ -37,18 +37,27 @@ fi
 # --- install into a temporary prefix ---------------------------------------------------------
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
-[ -x "$prefix/bin/quorlist" ] || fail "no executable $prefix/bin/quorlist"
-[ -f "$prefix/share/man/man1/quorlist.1" ] || fail "no manual page under $prefix/share/man/man1"
+for name in quorlist quorlist-check; do
+  [ -x "$prefix/bin/$name" ] || fail "no executable $prefix/bin/$name"
+  [ -f "$prefix/share/man/man1/$name.1" ] || fail "no manual page $name.1 under $prefix/share/man/man1"
+done
 for file in README.md changelog copyright examples/CALL1.CFG; do
   [ -f "$prefix/share/doc/quorlist/$file" ] || fail "no $file under $prefix/share/doc/quorlist"
 done
-check "cmake --install puts bin/quorlist, share/man/man1/quorlist.1 and share/doc/quorlist"
+check "cmake --install puts bin/quorlist, bin/quorlist-check, their manual pages and share/doc/quorlist"
 
 # --- the installed program on a copy of the example node -------------------------------------
 [ -f "$root/examples/CALL1.CFG" ] || fail "the example node has no examples/CALL1.CFG"
 node=$work/node
 mkdir -p "$node"
 find "$root/examples" -maxdepth 1 -type f ! -name '*.py' ! -name '*.md' -exec cp -p {} "$node"/ \;
+# The installed check first: it predicts a normal run and changes nothing in the node.
+listing=$(ls -l --time-style=full-iso "$node")
+prediction=$(cd "$node" && "$prefix/bin/quorlist-check" 1) || fail "quorlist-check 1 exited with status $?"
+grep -q '^A run would list 10 calls and write 22 lines' <<<"$prediction" ||
+  fail "quorlist-check 1 predicts no normal run: $prediction"
+[ "$(ls -l --time-style=full-iso "$node")" == "$listing" ] || fail "quorlist-check changed the node"
+check "installed quorlist-check 1 on the example node: status 0, a normal run, nothing changed"
 # setsid: a session of its own has no controlling terminal, as under a board's batch file that
 # runs detached; the program must then still do its whole job.
 status=0

@@ -38,10 +38,13 @@ std::string quoted(std::string_view bytes) {
 
 // 1234567 as "1,234,567".
 std::string withThousands(std::uint64_t value) {
-  std::string digits = std::to_string(value);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-    digits.insert(static_cast<std::size_t>(at), ",");
-  return digits;
+  const std::string digits = std::to_string(value);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
 }
 
 std::string counted(std::uint64_t count, const char* one, const char* many) {
@@ -116,6 +119,17 @@ std::string pathStatus(const PathFacts& path, bool isCallerLog) {
   return where;
 }
 
+std::string landingText(const DriveLanding& landing) {
+  std::string drive = std::string(1, landing.letter) + ":";
+  if (!landing.folder) {
+    return "drive " + drive + " has no folder set (QUORLIST_DRIVE_" + drive.substr(0, 1) +
+           "): the letter is dropped";
+  }
+  return "drive " + drive + " is the folder " + quoted(landing.folder->folder) +
+         (landing.folder->found ? "" : ", which does not exist") + "; the path is looked up from " +
+         landing.startsFrom;
+}
+
 // --- what the run would read ----------------------------------------------------------------
 
 void describeSettings(const NodeFacts& facts, CheckReport& report) {
@@ -134,6 +148,7 @@ void describeSettings(const NodeFacts& facts, CheckReport& report) {
     if (ITEM_NAMES[i].isPath) {
       const PathFacts& path = facts.paths[i];
       if (!path.badName) report.settings.push_back("  prepared as " + quoted(path.prepared));
+      if (path.landing) report.settings.push_back("  " + landingText(*path.landing));
       report.settings.push_back("  " + pathStatus(path, isLogPath(itemNumber)));
     }
   }
@@ -379,22 +394,21 @@ void warnAboutSameFiles(CheckReport& report, const NodeFacts& facts) {
   }
 }
 
-bool hasDriveLetter(const std::string& path) {
-  return path.size() >= 2 && path[1] == ':' &&
-         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-}
-
+// A drive with a folder set is the sysop's own doing and only shown; one without is dropped,
+// which surprises a sysop who moved the board from DOS.
 void warnAboutDriveLetters(CheckReport& report, const NodeFacts& facts) {
   for (std::size_t i = 0; i < facts.paths.size(); ++i) {
     const PathFacts& path = facts.paths[i];
-    if (path.badName || !hasDriveLetter(path.written)) continue;
+    if (path.badName || !path.landing || path.landing->folder) continue;
     int itemNumber = static_cast<int>(i) + 1;
     std::string drive = path.written.substr(0, 2);
     warn(report, itemLabel(itemNumber) + " starts with the drive letter " + drive +
                      ", which names no drive on this machine: it is dropped, and the path "
                      "lands at " +
-                     path.resolved.hostPath + ". Fix: write the path as this machine names " +
-                     "the file, from / or from the node's directory.");
+                     path.resolved.hostPath + ". Fix: set QUORLIST_DRIVE_" +
+                     std::string(1, path.landing->letter) +
+                     " to the folder that stands for drive " + drive +
+                     ", or write the path as this machine names the file.");
   }
 }
 

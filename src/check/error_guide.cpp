@@ -13,9 +13,9 @@ const ErrorMeaning ERROR_MEANINGS[17] = {
      "a number out of range: a configuration number beyond single precision (pgm-ctr 14 or "
      "15), or a count outside -32,768 to 32,767."},
     {STORAGE_EXHAUSTED,
-     "working storage for texts or file buffers exhausted. This program reports it as 14: at "
-     "pgm-ctr 50, or at the file operation for which the system had no memory; 7 does not "
-     "occur."},
+     "working storage for texts or file buffers exhausted: at pgm-ctr 50, or at the file "
+     "operation for which the system had no memory. The other number for exhausted storage, 7, "
+     "never occurs."},
     {TEXT_TOO_LONG,
      "a text longer than 32,750 bytes: an overlong item of the configuration file (pgm-ctr 11 "
      "to 15) or of the header file (pgm-ctr 23), for instance after an unmatched double "

@@ -119,6 +119,7 @@ PathFacts examinePath(FileSystem& host, WriteProbe& probe, const std::string& wr
     facts.badName = error;
     return facts;
   }
+  facts.landing = findDriveLanding(host, text::fromBytes(written));
   facts.resolved = resolveFilePath(host, text::fromBytes(written));
   const std::string& hostPath = facts.resolved.hostPath;
   if (!facts.resolved.directoryFound) {

@@ -24,6 +24,7 @@ struct PathFacts {
   std::string written;                   // the path as the configuration gives it
   std::optional<RunError> badName;       // preparing it failed (error 64)
   std::string prepared;                  // cut to 255 bytes and upper-cased
+  std::optional<DriveLanding> landing;   // where a drive letter leads
   ResolvedPath resolved{};               // the host file it names
   bool exists = false;                   // a file (or other non-directory) is there
   bool isDirectory = false;              // a directory is there

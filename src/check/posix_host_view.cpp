@@ -77,6 +77,7 @@ class TimeKeepingFileSystem : public FileSystem {
   }
   SystemAnswer truncateFile(int) override { return SystemAnswer{0, EBADF}; }
   bool entryExists(const std::string& path) override { return host_.entryExists(path); }
+  std::optional<DriveFolder> driveFolder(char letter) override { return host_.driveFolder(letter); }
 
   SystemAnswer listDirectory(const std::string& directory,
                              std::vector<std::string>& names) override {

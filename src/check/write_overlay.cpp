@@ -137,7 +137,7 @@ SystemAnswer WriteOverlay::writeBytes(int handle, const char* data, std::size_t 
   Handle* opened = findHandle(handle);
   if (opened == nullptr || !opened->inMemory) return failure(EBADF);
   std::size_t held = bytesHeld();
-  std::size_t room = held >= CAPACITY ? 0 : CAPACITY - held;
+  std::size_t room = held >= capacity_ ? 0 : capacity_ - held;
   if (room == 0 && size > 0) return failure(ENOSPC);
   std::size_t count = std::min(size, room);
   std::string& bytes = bytesOf(opened->path).bytes;

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,7 +42,8 @@ class WriteOverlay : public FileSystem {
   // disk, so that a run that reads back what it writes cannot eat the machine's memory.
   static constexpr std::size_t CAPACITY = 64u << 20;
 
-  WriteOverlay(FileSystem& host, WriteProbe& probe) : host_(host), probe_(probe) {}
+  WriteOverlay(FileSystem& host, WriteProbe& probe, std::size_t capacity = CAPACITY)
+      : host_(host), probe_(probe), capacity_(capacity) {}
 
   SystemAnswer openFile(const std::string& path, OpenMode mode) override;
   SystemAnswer readAt(int handle, std::uint64_t offset, char* buffer, std::size_t size) override;
@@ -56,6 +57,7 @@ class WriteOverlay : public FileSystem {
   SystemAnswer listDirectory(const std::string& directory,
                              std::vector<std::string>& names) override;
   bool entryExists(const std::string& path) override;
+  std::optional<DriveFolder> driveFolder(char letter) override { return host_.driveFolder(letter); }
 
   // What the run did, by host path.
   bool holds(const std::string& path) const { return files_.count(path) != 0; }
@@ -93,6 +95,7 @@ class WriteOverlay : public FileSystem {
 
   FileSystem& host_;
   WriteProbe& probe_;
+  std::size_t capacity_;
   std::map<std::string, MemoryFile> files_;
   std::map<int, Handle> handles_;
   std::vector<std::string> writtenPaths_;

@@ -3,65 +3,20 @@
 // enumerator's name says.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/run_error.h"
-#include "testing/file_bytes.h"
+#include "testing/manual_page.h"
 
 namespace quorlist {
 namespace {
 
-// One entry of the guide: the numbers of its tag line and the text below it, in lower case,
-// with the formatting macros, font changes and quotes taken out and spaces made single.
-struct GuideEntry {
-  std::vector<int> numbers;
-  std::string text;
-};
+using testing::GuideEntry;
 
-// The words of a roff line as a reader sees them: a request name such as ".B" dropped, "\-"
-// as "-", "\ " as a space, font escapes ("\fB", "\fP") and double quotes removed.
-std::string plainWords(const std::string& line) {
-  std::string in = line;
-  if (!in.empty() && in[0] == '.') {
-    std::size_t space = in.find(' ');
-    in = space == std::string::npos ? "" : in.substr(space + 1);
-  }
-  std::string out;
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    if (in[i] == '\\' && i + 1 < in.size()) {
-      char next = in[++i];
-      if (next == 'f')
-        ++i;
-      else if (next == '-' || next == ' ')
-        out += next;
-      continue;
-    }
-    if (in[i] != '"') out += static_cast<char>(std::tolower(static_cast<unsigned char>(in[i])));
-  }
-  return out;
-}
-
-std::vector<int> numbersIn(const std::string& words) {
-  std::vector<int> numbers;
-  std::string digits;
-  for (char c : words + " ") {
-    if (std::isdigit(static_cast<unsigned char>(c))) {
-      digits += c;
-    } else if (!digits.empty()) {
-      numbers.push_back(std::stoi(digits));
-      digits.clear();
-    }
-  }
-  return numbers;
-}
-
-// The entries of the "Error numbers" section: each ".TP", its tag line, the text up to the next.
 std::vector<GuideEntry> readErrorGuide() {
+<<<<<<< HEAD
   std::istringstream page(testing::readFileBytes(QUORLIST_MANUAL_PAGE));
   std::vector<GuideEntry> entries;
   bool inGuide = false;
@@ -89,6 +44,9 @@ std::vector<GuideEntry> readErrorGuide() {
         text.end());
   }
   return entries;
+=======
+  return testing::readErrorGuide(QUORLIST_MANUAL_PAGE);
+>>>>>>> 525341f (quorlist-check: overlay, preview and error-guide tests; the guide reader shared by the tests; README section, manual page pointers, install and package rules)
 }
 
 TEST(ErrorNumbers, TheManualPageListsEveryNumberOnceInTheOrderOfTheEnumeration) {

@@ -1,0 +1,121 @@
+#include "testing/manual_page.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+#include "testing/file_bytes.h"
+
+namespace quorlist::testing {
+
+namespace {
+
+// The arguments of a request line, double quotes grouping words and taken out.
+std::vector<std::string> requestArguments(const std::string& rest) {
+  std::vector<std::string> arguments;
+  std::string current;
+  bool quoted = false, started = false;
+  for (char c : rest) {
+    if (c == '"') {
+      quoted = !quoted;
+      started = true;
+    } else if (c == ' ' && !quoted) {
+      if (started) arguments.push_back(current);
+      current.clear();
+      started = false;
+    } else {
+      current += c;
+      started = true;
+    }
+  }
+  if (started) arguments.push_back(current);
+  return arguments;
+}
+
+// The text of a line before its escapes are read: a request such as ".B" gives its arguments
+// with single spaces between them, an alternating-font request such as ".BR" with none, as the
+// formatted page shows them.
+std::string lineText(const std::string& line) {
+  if (line.empty() || line[0] != '.') return line;
+  std::size_t space = line.find(' ');
+  if (space == std::string::npos) return "";
+  std::string request = line.substr(1, space - 1);
+  bool alternating = request.size() == 2 && request != "TP" && request != "PP" && request != "SH" &&
+                     request != "SS" && request != "IP" && request != "RS";
+  std::string text;
+  for (const std::string& argument : requestArguments(line.substr(space + 1)))
+    text += (text.empty() || alternating ? "" : " ") + argument;
+  return text;
+}
+
+// The words of a roff line as a reader sees them: the request read as above, "\-" as "-",
+// "\ " as a space, font escapes ("\fB", "\fP") and double quotes removed, in lower case.
+std::string plainWords(const std::string& line) {
+  std::string in = lineText(line);
+  std::string out;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in[i] == '\\' && i + 1 < in.size()) {
+      char next = in[++i];
+      if (next == 'f')
+        ++i;
+      else if (next == '-' || next == ' ')
+        out += next;
+      continue;
+    }
+    if (in[i] != '"') out += static_cast<char>(std::tolower(static_cast<unsigned char>(in[i])));
+  }
+  return out;
+}
+
+std::vector<int> numbersIn(const std::string& words) {
+  std::vector<int> numbers;
+  std::string digits;
+  for (char c : words + " ") {
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      digits += c;
+    } else if (!digits.empty()) {
+      numbers.push_back(std::stoi(digits));
+      digits.clear();
+    }
+  }
+  return numbers;
+}
+
+void tidySpaces(std::string& text) {
+  text.erase(
+      std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+      text.end());
+  std::size_t first = text.find_first_not_of(' ');
+  std::size_t last = text.find_last_not_of(' ');
+  text = first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+std::vector<GuideEntry> readErrorGuide(const std::string& pagePath) {
+  std::istringstream page(readFileBytes(pagePath));
+  std::vector<GuideEntry> entries;
+  bool inGuide = false;
+  bool tagNext = false;
+  for (std::string line; std::getline(page, line);) {
+    if (line.rfind(".SH", 0) == 0 || line.rfind(".SS", 0) == 0) {
+      inGuide = line == ".SS Error numbers";
+      continue;
+    }
+    if (!inGuide) continue;
+    if (line == ".TP") {
+      entries.emplace_back();
+      tagNext = true;
+    } else if (tagNext) {
+      entries.back().numbers = numbersIn(plainWords(line));
+      tagNext = false;
+    } else if (!entries.empty()) {
+      entries.back().text += " " + plainWords(line);
+    }
+  }
+  for (GuideEntry& entry : entries)
+    tidySpaces(entry.text);
+  return entries;
+}
+
+}  // namespace quorlist::testing

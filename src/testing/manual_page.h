@@ -1,0 +1,23 @@
+// The manual page's error guide as tests read it, to hold it against the code: the entries of
+// its "Error numbers" section, each with the numbers of its tag line and its text as a reader
+// sees it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quorlist::testing {
+
+// One entry of the guide: the numbers of its tag line and the text below it, in lower case,
+// with the formatting macros, font changes and quotes taken out, spaces made single and none at
+// either end.
+struct GuideEntry {
+  std::vector<int> numbers;
+  std::string text;
+};
+
+// The entries of the "Error numbers" section of the manual page at `pagePath`: each ".TP", its
+// tag line, the text up to the next.
+std::vector<GuideEntry> readErrorGuide(const std::string& pagePath);
+
+}  // namespace quorlist::testing
