@@ -118,9 +118,6 @@ struct Case {
   std::string report = "";           // the report a run shows; "" for a normal ending
   std::vector<std::string> arguments = {"1"};
   std::string bulletinFile = "BULLETIN.TXT";  // where the run writes the bulletin
-  // False where a real run would never end: one that reads back the bulletin it writes grows
-  // it until the disk is full.
-  bool realRun = true;
   std::vector<std::string> environment = {};  // for both programs, beside LANG=C.UTF-8
 };
 
@@ -190,18 +187,21 @@ const Case CASES[] = {
     {"the bulletin's path naming the caller log",
      [](auto& node) { configure(node, "CALLERS.LOG", "callers.log", "HEADER.TXT"); },
      2,
-     {"warning: item 2 (the bulletin's path) names the same file as the caller log (item 1)"},
-     "",
-     {"1"},
-     "CALLERS.LOG"},
+     {"warning: item 2 (the bulletin's path) names the same file as the caller log (item 1): "
+      "CALLERS.LOG. A run refuses it and stops with error 75 before it empties anything.",
+      "Here: item 2 names a file the run reads (see the warning above)."},
+     "Error 75 at pgm-ctr: 20"},
     {"the bulletin's path naming the header file",
      [](auto& node) { configure(node, "CALLERS.LOG", "./header.txt", "HEADER.TXT"); },
      2,
      {"warning: item 2 (the bulletin's path) names the same file as the header file (item 3)"},
-     "Error 61 at pgm-ctr: 21",
-     {"1"},
-     "HEADER.TXT",
-     false},
+     "Error 75 at pgm-ctr: 20"},
+    {"the bulletin's path naming the configuration file",
+     [](auto& node) { configure(node, "CALLERS.LOG", "Call1.Cfg", "HEADER.TXT"); },
+     2,
+     {"warning: item 2 (the bulletin's path) names the same file as the configuration file "
+      "CALL1.CFG"},
+     "Error 75 at pgm-ctr: 20"},
     {"a drive letter",
      [](auto& node) { configure(node, "C:CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT"); },
      1,
@@ -221,7 +221,6 @@ const Case CASES[] = {
      "",
      {"1"},
      "BULLETIN.TXT",
-     true,
      {"QUORLIST_DRIVE_C=DRIVE_C"}},
     {"an empty caller log",
      [](auto& node) { node.writeFile("CALLERS.LOG", ""); },
@@ -338,7 +337,6 @@ void expectPrediction(Terminal& terminal, const Case& c) {
         << checked.standardOutput;
   }
   EXPECT_EQ(preview.exitStatus, c.status);
-  if (!c.realRun) return;
 
   ProgramCommand real{c.arguments, node.path()};
   real.environment.insert(real.environment.end(), c.environment.begin(), c.environment.end());

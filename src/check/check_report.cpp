@@ -370,16 +370,31 @@ bool sameFile(const PathFacts& a, const PathFacts& b) {
   return a.identity && b.identity && *a.identity == *b.identity;
 }
 
-void warnAboutSameFiles(CheckReport& report, const NodeFacts& facts) {
-  if (facts.paths.size() < 2 || facts.paths[1].badName) return;
-  const PathFacts& bulletin = facts.paths[1];
-  struct Input {
-    const PathFacts* path;
-    std::string what;
-  };
+// The files a run reads that the bulletin's path could name.
+struct Input {
+  const PathFacts* path;
+  std::string what;
+};
+
+std::vector<Input> inputsOf(const NodeFacts& facts) {
   std::vector<Input> inputs = {{&facts.config, "the configuration file " + facts.configName}};
   if (facts.paths.size() >= 1) inputs.push_back({&facts.paths[0], "the caller log (item 1)"});
   if (facts.paths.size() >= 3) inputs.push_back({&facts.paths[2], "the header file (item 3)"});
+  return inputs;
+}
+
+bool namesAnInput(const NodeFacts& facts) {
+  if (facts.paths.size() < 2) return false;
+  for (const Input& input : inputsOf(facts)) {
+    if (sameFile(facts.paths[1], *input.path)) return true;
+  }
+  return false;
+}
+
+void warnAboutSameFiles(CheckReport& report, const NodeFacts& facts) {
+  if (facts.paths.size() < 2 || facts.paths[1].badName) return;
+  const PathFacts& bulletin = facts.paths[1];
+  std::vector<Input> inputs = inputsOf(facts);
   bool refused = facts.ending.error && facts.ending.error->errorNumber == ACCESS_REFUSED &&
                  facts.ending.error->positionNumber == static_cast<int>(Position::OPEN_BULLETIN);
   for (const Input& input : inputs) {
@@ -506,6 +521,8 @@ const PathFacts* pathOfItem(const NodeFacts& facts, int itemNumber) {
   return &facts.paths[static_cast<std::size_t>(itemNumber - 1)];
 }
 
+bool namesAnInput(const NodeFacts& facts);
+
 std::string configurationFix(const NodeFacts& facts, int errorNumber, int itemNumber) {
   std::string item = "item " + std::to_string(itemNumber);
   switch (errorNumber) {
@@ -544,6 +561,9 @@ std::string openFix(const NodeFacts& facts, int errorNumber, int itemNumber) {
       return path->resolved.hostPath + " does not exist." + nearNamesSentence(*path) +
              " Fix: create it, or " + correct + ".";
     case ACCESS_REFUSED:
+      if (itemNumber == 2 && namesAnInput(facts)) {
+        return "item 2 names a file the run reads (see the warning above). Fix: " + correct + ".";
+      }
       return path->resolved.hostPath + " is refused to this user (see the warnings above). " +
              "Fix: " + correct + ", or the permissions.";
     case DEVICE_UNAVAILABLE:

@@ -47,14 +47,16 @@ const ErrorMeaning ERROR_MEANINGS[17] = {
      "program reading it given as the bulletin."},
     {SHARING_VIOLATION,
      "a sharing or lock violation (another program holds the file in a way that forbids the "
-     "access, the file is busy) or a write-protected (read-only) medium."},
+     "access, the file is busy, another run kept the shared bulletin locked for more than 30 "
+     "seconds) or a write-protected (read-only) medium."},
     {DRIVE_NOT_READY, "the drive is not ready: no medium in it."},
     {MEDIA_ERROR,
      "a media error: an input/output error, a damaged file system, an unknown medium."},
     {ACCESS_REFUSED,
      "access refused: a read-only file opened for writing, a file or directory without the "
      "needed permission, a directory where a file is named, a file that cannot be created in "
-     "its directory; and every refusal that no other number names."},
+     "its directory, a bulletin path that names the caller log, the header file or the "
+     "configuration file; and every refusal that no other number names."},
     {PATH_NOT_FOUND,
      "path not found: a directory named in the path does not exist, or a part of the path is "
      "no directory."},

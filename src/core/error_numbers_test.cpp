@@ -16,37 +16,7 @@ namespace {
 using testing::GuideEntry;
 
 std::vector<GuideEntry> readErrorGuide() {
-<<<<<<< HEAD
-  std::istringstream page(testing::readFileBytes(QUORLIST_MANUAL_PAGE));
-  std::vector<GuideEntry> entries;
-  bool inGuide = false;
-  bool tagNext = false;
-  for (std::string line; std::getline(page, line);) {
-    if (line.rfind(".SH", 0) == 0 || line.rfind(".SS", 0) == 0) {
-      inGuide = line == ".SS Error numbers";
-      continue;
-    }
-    if (!inGuide) continue;
-    if (line == ".TP") {
-      entries.emplace_back();
-      tagNext = true;
-    } else if (tagNext) {
-      entries.back().numbers = numbersIn(plainWords(line));
-      tagNext = false;
-    } else if (!entries.empty()) {
-      entries.back().text.append(" ").append(plainWords(line));
-    }
-  }
-  for (GuideEntry& entry : entries) {
-    std::string& text = entry.text;
-    text.erase(
-        std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
-        text.end());
-  }
-  return entries;
-=======
   return testing::readErrorGuide(QUORLIST_MANUAL_PAGE);
->>>>>>> 525341f (quorlist-check: overlay, preview and error-guide tests; the guide reader shared by the tests; README section, manual page pointers, install and package rules)
 }
 
 TEST(ErrorNumbers, TheManualPageListsEveryNumberOnceInTheOrderOfTheEnumeration) {

@@ -110,7 +110,7 @@ std::vector<GuideEntry> readErrorGuide(const std::string& pagePath) {
       entries.back().numbers = numbersIn(plainWords(line));
       tagNext = false;
     } else if (!entries.empty()) {
-      entries.back().text += " " + plainWords(line);
+      entries.back().text.append(" ").append(plainWords(line));
     }
   }
   for (GuideEntry& entry : entries)
