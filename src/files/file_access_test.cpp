@@ -21,7 +21,6 @@ namespace {
 
 using testing::expectRunError;
 using testing::MemoryFileSystem;
-using testing::runErrorNumberOf;
 using testing::TemporaryDirectory;
 using testing::textOf;
 
@@ -133,8 +132,9 @@ TEST_F(FileAccessTest, AFailedOpenStopsWithItsNumberAndChangesNothing) {
   for (const OpenFailure& failure : failures) {
     fileSystem.failOpen("/bbs/log.dat", failure.systemError);
     for (const Opener& opener : OPENERS) {
-      EXPECT_EQ(runErrorNumberOf([&] { opener.open(files, "/bbs/log.dat"); }), failure.errorNumber)
-          << opener.name << " errno " << failure.systemError;
+      SCOPED_TRACE(std::string(opener.name) + " errno " + std::to_string(failure.systemError));
+      expectRunError(failure.errorNumber, opener.where,
+                     [&] { opener.open(files, "/bbs/log.dat"); });
     }
   }
   EXPECT_EQ(fileSystem.contents("/bbs/log.dat"), "kept bytes");
@@ -145,9 +145,11 @@ TEST_F(FileAccessTest, AFailedOpenStopsWithItsNumberAndChangesNothing) {
 
 TEST_F(FileAccessTest, AFileVanishingAfterItsDirectoryWasFoundIs53OnlyForTextInput) {
   fileSystem.failOpen("/bbs/log.dat", ENOENT);
-  EXPECT_EQ(runErrorNumberOf([&] { OPENERS[0].open(files, "/bbs/log.dat"); }), 53);
-  EXPECT_EQ(runErrorNumberOf([&] { OPENERS[1].open(files, "/bbs/log.dat"); }), 76);
-  EXPECT_EQ(runErrorNumberOf([&] { OPENERS[2].open(files, "/bbs/log.dat"); }), 76);
+  const int expected[] = {FILE_NOT_FOUND, PATH_NOT_FOUND, PATH_NOT_FOUND};
+  for (std::size_t i = 0; i < std::size(OPENERS); ++i) {
+    SCOPED_TRACE(OPENERS[i].name);
+    expectRunError(expected[i], OPENERS[i].where, [&] { OPENERS[i].open(files, "/bbs/log.dat"); });
+  }
 }
 
 struct OwnInputCase {
@@ -260,10 +262,11 @@ TEST_F(FileAccessOnHostTest, ABulletinOnAFullDeviceStopsWith61) {
 
 TEST_F(FileAccessOnHostTest, AMissingDirectoryIs76ForEveryOpen) {
   for (const Opener& opener : OPENERS) {
-    EXPECT_EQ(runErrorNumberOf([&] { opener.open(files, pathOf("NODE1/LOG.DAT")); }), 76)
-        << opener.name;
-    EXPECT_EQ(runErrorNumberOf([&] { opener.open(files, pathOf("bbs/log.dat/LOG.DAT")); }), 76)
-        << opener.name;
+    SCOPED_TRACE(opener.name);
+    expectRunError(PATH_NOT_FOUND, opener.where,
+                   [&] { opener.open(files, pathOf("NODE1/LOG.DAT")); });
+    expectRunError(PATH_NOT_FOUND, opener.where,
+                   [&] { opener.open(files, pathOf("bbs/log.dat/LOG.DAT")); });
   }
   EXPECT_FALSE(directory.exists("NODE1"));
 }
@@ -271,8 +274,8 @@ TEST_F(FileAccessOnHostTest, AMissingDirectoryIs76ForEveryOpen) {
 TEST_F(FileAccessOnHostTest, ADirectoryOpenedAsAFileIs75ForEveryOpen) {
   for (const Opener& opener : OPENERS) {
     for (const char* name : {"BBS", "bbs/", "bbs\\."}) {
-      EXPECT_EQ(runErrorNumberOf([&] { opener.open(files, pathOf(name)); }), 75)
-          << opener.name << " " << name;
+      SCOPED_TRACE(std::string(opener.name) + " " + name);
+      expectRunError(ACCESS_REFUSED, opener.where, [&] { opener.open(files, pathOf(name)); });
     }
   }
 }
@@ -280,7 +283,8 @@ TEST_F(FileAccessOnHostTest, ADirectoryOpenedAsAFileIs75ForEveryOpen) {
 TEST_F(FileAccessOnHostTest, ANameHoldingANulByteIsRefusedNotCut) {
   text path = textOf(directory.at("bbs/log.dat") + std::string(1, '\0') + "x");
   for (const Opener& opener : OPENERS) {
-    EXPECT_EQ(runErrorNumberOf([&] { opener.open(files, path); }), 75) << opener.name;
+    SCOPED_TRACE(opener.name);
+    expectRunError(ACCESS_REFUSED, opener.where, [&] { opener.open(files, path); });
   }
   EXPECT_EQ(directory.contents("bbs/log.dat"), std::string(64, 'a'));
 }
@@ -288,17 +292,16 @@ TEST_F(FileAccessOnHostTest, ANameHoldingANulByteIsRefusedNotCut) {
 TEST_F(FileAccessOnHostTest, AReadOnlyFileOpenedForWritingIs75AndKeepsItsContent) {
   if (::geteuid() == 0) GTEST_SKIP() << "root is granted write access to read-only files";
   ASSERT_EQ(::chmod(directory.at("bbs/bulletin.txt").c_str(), 0444), 0);
-  EXPECT_EQ(runErrorNumberOf(
-                [&] { files.openLineOutput(pathOf("BBS/BULLETIN.TXT"), Position::OPEN_BULLETIN); }),
-            75);
+  expectRunError(ACCESS_REFUSED, Position::OPEN_BULLETIN, [&] {
+    files.openLineOutput(pathOf("BBS/BULLETIN.TXT"), Position::OPEN_BULLETIN);
+  });
   EXPECT_EQ(directory.contents("bbs/bulletin.txt"), "an earlier bulletin\r\n");
 }
 
 TEST_F(FileAccessOnHostTest, MissingFilesAreCreatedOnlyByTheCreatingOpens) {
-  EXPECT_EQ(runErrorNumberOf([&] {
-              files.openTextInput(pathOf("bbs/CALL1.CFG"), Position::OPEN_CONFIGURATION);
-            }),
-            53);
+  expectRunError(FILE_NOT_FOUND, Position::OPEN_CONFIGURATION, [&] {
+    files.openTextInput(pathOf("bbs/CALL1.CFG"), Position::OPEN_CONFIGURATION);
+  });
   EXPECT_FALSE(directory.exists("bbs/CALL1.CFG"));
 
   files.openLineOutput(textOf("C:" + directory.path() + "\\BBS\\Bull.Txt"),
@@ -330,9 +333,8 @@ TEST_F(FileAccessOnHostTest, OpenFilesStaySharedWithOtherPrograms) {
 TEST_F(FileAccessOnHostTest, ANamedPipeWithoutItsOtherEndDoesNotHoldTheRunUp) {
   ASSERT_EQ(::mkfifo(directory.at("bbs/pipe").c_str(), 0600), 0);
   // No program reads the pipe: the write open is refused at once (device not available).
-  EXPECT_EQ(
-      runErrorNumberOf([&] { files.openLineOutput(pathOf("BBS/PIPE"), Position::OPEN_BULLETIN); }),
-      68);
+  expectRunError(DEVICE_UNAVAILABLE, Position::OPEN_BULLETIN,
+                 [&] { files.openLineOutput(pathOf("BBS/PIPE"), Position::OPEN_BULLETIN); });
   // No program writes it: the read open returns at once.
   TextItemReader reader = files.openTextInput(pathOf("BBS/PIPE"), Position::OPEN_HEADER);
   files.closeFile(reader.handle());

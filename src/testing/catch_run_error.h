@@ -38,12 +38,4 @@ std::optional<RunError> catchRunError(Action&& action, const char* file = __buil
   return error;
 }
 
-// The error number raised, or 0 when the action raised none (a failed check too).
-template <typename Action>
-int runErrorNumberOf(Action&& action, const char* file = __builtin_FILE(),
-                     int line = __builtin_LINE()) {
-  std::optional<RunError> error = catchRunError(std::forward<Action>(action), file, line);
-  return error ? error->errorNumber : 0;
-}
-
 }  // namespace quorlist::testing
