@@ -62,7 +62,8 @@ trap summary EXIT
 stage "packages"
 need_packages tmux:tmux cmake:cmake g++:g++ clang++:clang clang-format:clang-format \
   dpkg-deb:dpkg python3:python3 setpriv:util-linux readelf:binutils groff:groff-base \
-  man:man-db mandoc:mandoc lintian:lintian /usr/include/gtest/gtest.h:libgtest-dev
+  man:man-db mandoc:mandoc lintian:lintian /usr/include/gtest/gtest.h:libgtest-dev \
+  chromium:chromium
 
 stage "format check"
 git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
