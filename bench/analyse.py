@@ -2,6 +2,8 @@
 """Reads what bench/run.sh measured and writes bench/RESULTS.md.
 
     analyse.py RESULTS_DIR OUTPUT_MD
+    analyse.py --terminal-before RESULTS_DIR COMMIT   prints bench/terminal-before.json from a
+                                                      run with QUORLIST_BENCH_BEFORE set
 
 RESULTS_DIR holds machine.txt and one folder per node (worst, typical) with:
   node/                     the node after the runs (bench-expected.json, BULLETIN.TXT)
@@ -9,7 +11,9 @@ RESULTS_DIR holds machine.txt and one folder per node (worst, typical) with:
   strace-floor.txt          strace -f -c of the floor on the node
   strace-notty.txt          strace -f -c of a run with no terminal
   trace-notty.txt           strace -f -y of the reads and writes of such a run, with file names
-  strace-tty.txt            strace -f -c of a run in an 80x25 tmux pane
+  trace-tty.txt             strace -f -y of the ioctl and write calls of a run in an 80x25 tmux
+                            pane, with file names
+  paired.json               wall times of runs in that pane and with no terminal, in pairs
   time.txt                  /usr/bin/time -v of a run with no terminal
   tty-bytes                 every byte the program sent to the tmux pane
   capture.txt               the pane's screen after that run
@@ -27,6 +31,9 @@ TARGET_RSS_KB = 4 * 1024
 TARGET_TTY_RATIO = 2.0
 TARGET_FLOOR_RATIO = 1.15  # the worst node, no terminal, beside the floor
 TARGET_START_RATIO = 2.0  # the typical node, no terminal, beside a bare C start
+TARGET_SIZE_QUERIES = 10
+TARGET_TTY_WRITES = 200
+TARGET_TERMINAL_SLOWDOWN = 1.15
 
 
 # --- the screen model, for counting the cells that a run changes ------------------------------
@@ -195,6 +202,47 @@ def run_file_calls(path, names):
     return counts
 
 
+def terminal_calls(path):
+    """The size queries (ioctl TIOCGWINSZ) and the writes to the terminal of a traced run, and
+    how many of those writes the terminal refused (EAGAIN) or took only in part."""
+    queries = writes = refused = 0
+    times = []
+    with open(path) as f:
+        for line in f:
+            stamp = re.match(r"^\d+\s+(\d+\.\d+)\s", line)
+            if stamp:
+                times.append(float(stamp.group(1)))
+            match = re.search(r"\b(ioctl|write)\(\d+<(/dev/(?:pts/\d+|tty\w*))>", line)
+            if not match:
+                continue
+            if match.group(1) == "ioctl":
+                queries += "TIOCGWINSZ" in line
+            else:
+                writes += 1
+                refused += "EAGAIN" in line
+    span = (max(times) - min(times)) * 1000 if times else 0.0
+    return {"size_queries": queries, "writes": writes, "refused": refused, "span_ms": span}
+
+
+def paired_times(path):
+    """Median wall times (ms) in the terminal and with none, and the median of the pairs'
+    ratios."""
+    with open(path) as f:
+        times = json.load(f)
+    terminal, detached = times["terminal"], times["no_terminal"]
+    ratios = [t / d for t, d in zip(terminal, detached)]
+    return {"terminal": median(terminal) * 1000, "no_terminal": median(detached) * 1000,
+            "ratio": median(ratios), "pairs": len(ratios)}
+
+
+def median(values):
+    ordered = sorted(values)
+    middle = len(ordered) // 2
+    if len(ordered) % 2:
+        return ordered[middle]
+    return (ordered[middle - 1] + ordered[middle]) / 2
+
+
 # --- reading the measurements ------------------------------------------------------------------
 
 def read_strace(path):
@@ -348,7 +396,8 @@ def node_section(root, folder, expected):
     writes, entries = bulletin_writes(expected, bulletin)
     reads = expected["record_reads"] + expected["config_reads"] + expected["header_reads"]
     notty = read_strace(os.path.join(folder, "strace-notty.txt"))
-    tty = read_strace(os.path.join(folder, "strace-tty.txt"))
+    tty = terminal_calls(os.path.join(folder, "trace-tty.txt"))
+    paired = paired_times(os.path.join(folder, "paired.json"))
     by_file = run_file_calls(os.path.join(folder, "trace-notty.txt"), RUN_FILES)
     rss = read_max_rss(os.path.join(folder, "time.txt"))
     median, stddev, runs = median_ms(os.path.join(folder, "hyperfine.json"))
@@ -367,7 +416,7 @@ def node_section(root, folder, expected):
     loader_reads = by_file.get(("pread64", "other"), 0) + sum(
         v for (call, _), v in by_file.items() if call == "read")
     bulletin_measured = by_file.get(("write", "BULLETIN.TXT"), 0)
-    tty_writes = tty.get("write", 0) - writes
+    tty_writes = tty["writes"]
     # Everything but the run's own reads and bulletin writes: the loader, the opens and closes.
     fixed_count = sum(notty.values()) - record_reads - config_reads - header_reads \
         - bulletin_measured
@@ -386,7 +435,15 @@ def node_section(root, folder, expected):
         % (writes, bulletin_measured))
     add("| every other system call, no terminal (start-up, opens, closes) | fixed | %d |"
         % fixed_count)
-    add("| `write` to the terminal, in an 80x25 tmux pane | | %d |" % tty_writes)
+    add("| `write` to the terminal, in an 80x25 tmux pane | at most %d | %d (%d refused: "
+        "EAGAIN; %.0f ms from first to last call under strace) |"
+        % (TARGET_TTY_WRITES, tty_writes, tty["refused"], tty["span_ms"]))
+    add("| `ioctl` TIOCGWINSZ (size queries), in that pane | at most %d | %d |"
+        % (TARGET_SIZE_QUERIES, tty["size_queries"]))
+    add("| median wall time in that pane : with no terminal, paired | at most %.2f x | "
+        "%.2f ms : %.2f ms, pairs' median ratio %.3f x (%d pairs) |"
+        % (TARGET_TERMINAL_SLOWDOWN, paired["terminal"], paired["no_terminal"], paired["ratio"],
+           paired["pairs"]))
     add("| peak memory (max RSS), no terminal | under %d KiB | %s KiB |" % (TARGET_RSS_KB, rss))
     add("| cells changed by the screen operations, one after another | | %d |" % cells)
     add("| bytes those changes need (cells + cursor addresses) | | %d |" % need)
@@ -401,12 +458,11 @@ def node_section(root, folder, expected):
         "the `pread64` and `write` calls are the run's own, as above." % loader_reads,
         "The terminal stream: %d bytes, of which %d are glyphs, %d are %d cursor addresses "
         "(%d of them, %d bytes, only move the cursor: another address follows at once) and "
-        "%d are other escape sequences. The glyphs exceed the changed cells by %d: short "
-        "unchanged stretches sent again instead of jumped over. Without the addresses that "
-        "only move the cursor the stream would be %d bytes, %.2f x need." % (
+        "%d are other escape sequences. %s Without the addresses that only move the cursor the "
+        "stream would be %d bytes, %.2f x need." % (
             stream["bytes"], stream["glyph_bytes"], stream["address_bytes"],
             stream["addresses"], stream["moves_only"], stream["move_bytes"],
-            stream["other_escape_bytes"], stream["glyph_bytes"] - cells,
+            stream["other_escape_bytes"], glyphs_against_cells(stream["glyph_bytes"], cells),
             stream["bytes"] - stream["move_bytes"],
             (stream["bytes"] - stream["move_bytes"]) / need if need else 0),
         "Checks: the bulletin's entry lines equal those computed from the log: %s; the final "
@@ -420,12 +476,65 @@ def node_section(root, folder, expected):
             writes),
         "rss_ok": rss is not None and rss < TARGET_RSS_KB,
         "tty_ok": stream["bytes"] <= TARGET_TTY_RATIO * need,
+        "terminal_ok": (tty["size_queries"] <= TARGET_SIZE_QUERIES
+                        and tty_writes <= TARGET_TTY_WRITES
+                        and paired["ratio"] <= TARGET_TERMINAL_SLOWDOWN),
+        "size_queries": tty["size_queries"], "tty_writes": tty_writes, "paired": paired,
         "fixed": fixed_count, "rss": rss, "tty_bytes": stream["bytes"], "need": need,
         "cells": cells, "reads": reads, "writes": writes,
         "measured_reads": record_reads + config_reads + header_reads,
         "measured_writes": bulletin_measured, "median": median,
     }
     return rows, notes, summary
+
+
+def terminal_before(root, results, before_binary):
+    """The terminal figures of an earlier build: measured in this run when one was given
+    (QUORLIST_BENCH_BEFORE), otherwise those of the last build before frames, kept in
+    bench/terminal-before.json (made by --terminal-before from such a run on the machine
+    above)."""
+    if before_binary:
+        before = before_figures(results, before_binary)
+        what = "The same measurements of the earlier build %s:" % before_binary
+    else:
+        path = os.path.join(root, "bench", "terminal-before.json")
+        if not os.path.exists(path):
+            return []
+        with open(path) as f:
+            before = json.load(f)
+        what = ("The same measurements of commit %s, the last one that brought the terminal up "
+                "to date after every screen operation, on the machine above (kept in "
+                "`bench/terminal-before.json`):" % before["commit"])
+    out = ["## The terminal of an earlier build", "", what, "",
+           "| node | size queries | writes to the terminal | in the pane : no terminal, paired |",
+           "| --- | ---: | ---: | ---: |"]
+    for kind in ("worst", "typical"):
+        b = before[kind]
+        out.append("| %s | %d | %d | %.2f ms : %.2f ms, %.3f x (%d pairs) |" % (
+            kind, b["size_queries"], b["writes"], b["terminal"], b["no_terminal"], b["ratio"],
+            b["pairs"]))
+    return out + [""]
+
+
+def before_figures(results, commit):
+    """What terminal_before() shows, from the before/ folders of a results directory of
+    bench/run.sh run with QUORLIST_BENCH_BEFORE."""
+    figures = {"commit": commit}
+    for kind in ("worst", "typical"):
+        folder = os.path.join(results, kind, "before")
+        calls = terminal_calls(os.path.join(folder, "trace-tty.txt"))
+        paired = paired_times(os.path.join(folder, "paired.json"))
+        figures[kind] = {"size_queries": calls["size_queries"], "writes": calls["writes"],
+                         **paired}
+    return figures
+
+
+def glyphs_against_cells(glyphs, cells):
+    if glyphs >= cells:
+        return ("The glyphs exceed the changed cells by %d: short unchanged stretches sent again "
+                "instead of jumped over." % (glyphs - cells))
+    return ("The glyphs are %d fewer than the changed cells: a frame sends only where the model "
+            "differs from what the terminal shows, not every change in between." % (cells - glyphs))
 
 
 def describe(expected):
@@ -443,6 +552,10 @@ def describe(expected):
 
 
 def main():
+    if sys.argv[1] == "--terminal-before":
+        # analyse.py --terminal-before RESULTS_DIR COMMIT: bench/terminal-before.json's content.
+        print(json.dumps(before_figures(sys.argv[2], sys.argv[3]), indent=1))
+        return
     results, output = sys.argv[1], sys.argv[2]
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     with open(os.path.join(results, "machine.txt")) as f:
@@ -457,9 +570,18 @@ def main():
            "pane (`pipe-pane`), beside the screen cells that the run's screen operations "
            "change, counted one after another on a model of the screen (one byte per changed "
            "cell for these ASCII inputs).", "",
-           "What the changed cells need is reckoned per screen operation (the program brings "
-           "the terminal up to date after each one, so that the screen shows the run's "
-           "progress): for every row, each changed cell costs its glyph byte, and each stretch "
+           "The terminal's own figures come from the same pane: the size queries (`ioctl` "
+           "TIOCGWINSZ) and the writes to the terminal are counted in an `strace -f -y` trace of "
+           "one run, and the wall time in the terminal is set against the same run with no "
+           "terminal by `bench/paired-terminal.py`, which runs the two kinds in turns inside the "
+           "pane (the run with no terminal in a session of its own) and takes the median of the "
+           "pairs' ratios. Under strace every write stops the program (the bulletin's too), so "
+           "the traced run takes several times as long as an untraced one and sends as many "
+           "more frames: its count of writes to the terminal is an upper bound.", "",
+           "What the changed cells need is reckoned per screen operation, as if the terminal "
+           "were brought up to date after each one (the program sends frames, at most one "
+           "every 16 ms, so it sends far less): for every row, each changed cell costs its "
+           "glyph byte, and each stretch "
            "of changed cells one cursor address (ESC [ row ; column H, 6 to 8 bytes), unless "
            "the gap of unchanged cells before it is shorter than that address and cheaper to "
            "send again; a clear of the screen costs at most ESC [ H ESC [ 2 J. Moving the "
@@ -483,6 +605,7 @@ def main():
             before = line[len("before: "):]
     hot_lines, hot = hot_path_section(results, before)
     out += hot_lines
+    out += terminal_before(root, results, before)
     out += ["## Targets", ""]
     for kind, s in verdicts:
         out.append("- %s node: system calls %s (reads %d of %d, bulletin writes %d of %d); peak "
@@ -493,6 +616,12 @@ def main():
                        "met" if s["rss_ok"] else "MISSED", s["rss"], TARGET_RSS_KB,
                        "met" if s["tty_ok"] else "MISSED", s["tty_bytes"],
                        s["tty_bytes"] / s["need"] if s["need"] else 0, s["need"]))
+    for kind, s in verdicts:
+        out.append("- %s node in a terminal: %s (%d size queries, target at most %d; %d writes "
+                   "to the terminal, at most %d; %.3f x the run with no terminal, paired, at most "
+                   "%.2f x)." % (kind, "met" if s["terminal_ok"] else "MISSED", s["size_queries"],
+                                 TARGET_SIZE_QUERIES, s["tty_writes"], TARGET_TTY_WRITES,
+                                 s["paired"]["ratio"], TARGET_TERMINAL_SLOWDOWN))
     summaries = dict(verdicts)
     out.append("- start-up cost: %d other system calls on the worst case, %d on the typical "
                "node: %s." % (summaries["worst"]["fixed"], summaries["typical"]["fixed"],

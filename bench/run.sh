@@ -10,6 +10,9 @@
 #                              ten times as many on the typical node, after warm-ups)
 # With QUORLIST_BENCH_BEFORE naming another quorlist binary (an earlier build), that binary is
 # timed and its allocations counted beside this one's, and RESULTS.md shows both.
+# The terminal's figures (size queries, writes, paired timings in a pane) are then measured for
+# that binary too, in <node>/before/; `analyse.py --terminal-before` turns them into
+# bench/terminal-before.json, which RESULTS.md quotes when no earlier build is given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -65,14 +68,29 @@ mkdir -p "$results"
 # A run with no controlling terminal: a session of its own, every stream redirected.
 detached() { setsid -w "$@" </dev/null >/dev/null 2>&1; }
 
-# One run of `quorlist 1` in an 80x25 tmux pane under strace -c; every byte it sends to the pane
-# goes to tty-bytes, and the screen it leaves to capture.txt.
-in_terminal() {
-  local node=$1 out=$2
+# Runs a shell command in an 80x25 tmux pane of a private server and waits for it to end.
+in_pane() {
+  local out=$1 command=$2
   local sock=$out/tmux.sock conf=$out/tmux.conf
   printf 'set -g status off\nset -g default-size 80x25\n' >"$conf"
   tmux -S "$sock" -f "$conf" new-session -d -x 80 -y 25 -s bench \
-    "tmux -S '$sock' wait-for go; cd '$node' && strace -f -c -o '$out/strace-tty.txt' '$bin' 1; \
+    "tmux -S '$sock' wait-for go; $command; tmux -S '$sock' wait-for -S done; sleep 600"
+  tmux -S "$sock" wait-for -S go
+  tmux -S "$sock" wait-for done
+  tmux -S "$sock" kill-server
+  rm -f "$sock"
+}
+
+# One run of `quorlist 1` (or of PROGRAM 1) in an 80x25 tmux pane under strace, with the file
+# and time of every ioctl and write (trace-tty.txt); every byte it sends to the pane goes to
+# tty-bytes, and the screen it leaves to capture.txt.
+in_terminal() {
+  local node=$1 out=$2 program=${3:-$bin}
+  local sock=$out/tmux.sock conf=$out/tmux.conf
+  printf 'set -g status off\nset -g default-size 80x25\n' >"$conf"
+  tmux -S "$sock" -f "$conf" new-session -d -x 80 -y 25 -s bench \
+    "tmux -S '$sock' wait-for go; cd '$node' && strace -f -y -ttt --seccomp-bpf \
+     -e trace=ioctl,write -e signal=none -o '$out/trace-tty.txt' '$program' 1; \
      tmux -S '$sock' wait-for -S done; sleep 600"
   tmux -S "$sock" pipe-pane -t bench -o "cat > '$out/tty-bytes'"
   tmux -S "$sock" wait-for -S go
@@ -111,6 +129,15 @@ for kind in worst typical; do
     -o "$out/trace-notty.txt" "$bin" 1)
   (cd "$node" && detached /usr/bin/time -v -o "$out/time.txt" "$bin" 1)
   in_terminal "$node" "$out"
+  # Runs in the pane and with no terminal, in pairs, timed from inside the pane.
+  in_pane "$out" \
+    "python3 '$root/bench/paired-terminal.py' '$bin' '$node' $node_runs '$out/paired.json'"
+  if [ -n "$before" ]; then
+    mkdir -p "$out/before"
+    in_terminal "$node" "$out/before" "$before"
+    in_pane "$out/before" "python3 '$root/bench/paired-terminal.py' '$before' '$node' \
+      $node_runs '$out/before/paired.json'"
+  fi
   echo "$kind: measured"
 done
 
