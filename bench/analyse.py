@@ -495,7 +495,7 @@ def terminal_before(root, results, before_binary):
     above)."""
     if before_binary:
         before = before_figures(results, before_binary)
-        what = "The same measurements of the earlier build %s:" % before_binary
+        what = "The same measurements of the earlier build (`before` in the machine above):"
     else:
         path = os.path.join(root, "bench", "terminal-before.json")
         if not os.path.exists(path):
