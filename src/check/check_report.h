@@ -26,8 +26,4 @@ struct CheckReport {
 
 CheckReport reportOn(const NodeFacts& facts);
 
-// The bytes with every one that would not show made visible: <SPACE> at either end, <TAB>,
-// <LF>, <CR>, <NUL>, <CTRL-Z> (26), and <xHH> for any other control or non-ASCII byte.
-std::string visibleBytes(std::string_view bytes);
-
 }  // namespace quorlist

@@ -1,0 +1,138 @@
+#include "check/report_words.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+namespace quorlist {
+
+namespace {
+
+constexpr std::size_t MOST_BYTES_SHOWN = 200;
+
+struct ItemName {
+  const char* setting;  // as the warnings name it
+  bool isPath;
+};
+
+constexpr ItemName ITEM_NAMES[CONFIGURATION_ITEMS] = {
+    {"the caller log's path", true},  {"the bulletin's path", true},
+    {"the header file's path", true}, {"maxEntries", false},
+    {"trailingBlankLines", false},
+};
+
+}  // namespace
+
+std::string itemSetting(int itemNumber) {
+  return ITEM_NAMES[itemNumber - 1].setting;
+}
+
+bool isPathItem(int itemNumber) {
+  return ITEM_NAMES[itemNumber - 1].isPath;
+}
+
+std::string itemLabel(int itemNumber) {
+  return "item " + std::to_string(itemNumber) + " (" + ITEM_NAMES[itemNumber - 1].setting + ")";
+}
+
+std::string quotedBytes(std::string_view bytes) {
+  std::string shown = visibleBytes(bytes.substr(0, MOST_BYTES_SHOWN));
+  if (bytes.size() > MOST_BYTES_SHOWN) shown += "...";
+  return "\"" + shown + "\"";
+}
+
+// 1234567 as "1,234,567".
+std::string withThousands(std::uint64_t value) {
+  const std::string digits = std::to_string(value);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+std::string counted(std::uint64_t count, const char* one, const char* many) {
+  return withThousands(count) + " " + (count == 1 ? one : many);
+}
+
+std::string numberText(float value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+std::string systemErrorText(int systemError) {
+  return std::strerror(systemError);
+}
+
+std::string parentOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The 1-based line of `offset`, counting line feeds before it (a line feed ends a line for an
+// editor, whatever the item reader makes of it).
+std::size_t lineOf(const std::string& bytes, std::uint64_t offset) {
+  std::size_t end = std::min<std::size_t>(bytes.size(), offset);
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < end; ++i)
+    line += bytes[i] == '\n' ? 1 : 0;
+  return line;
+}
+
+std::string spanOf(const std::string& bytes, const ItemFacts& item) {
+  if (item.start >= bytes.size()) return "";
+  return bytes.substr(item.start, item.end - item.start);
+}
+
+std::size_t bareLineFeeds(const std::string& bytes, std::size_t* firstLine) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\n' || (i > 0 && bytes[i - 1] == '\r')) continue;
+    if (count++ == 0 && firstLine != nullptr) *firstLine = lineOf(bytes, i);
+  }
+  return count;
+}
+
+std::string nearNamesSentence(const PathFacts& path) {
+  if (path.nearNames.empty()) return "";
+  std::string names;
+  for (const std::string& name : path.nearNames)
+    names += (names.empty() ? "" : ", ") + quotedBytes(name);
+  return " Names in " + parentOf(path.resolved.hostPath) + " that differ only by case or by " +
+         "one or two characters: " + names + ".";
+}
+
+std::string visibleBytes(std::string_view bytes) {
+  std::size_t first = bytes.find_first_not_of(' ');
+  std::size_t last = bytes.find_last_not_of(' ');
+  std::string shown;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    auto code = static_cast<unsigned char>(bytes[i]);
+    if (code == ' ') {
+      bool inside = first != std::string_view::npos && i > first && i < last;
+      shown += inside ? " " : "<SPACE>";
+    } else if (code == '\t') {
+      shown += "<TAB>";
+    } else if (code == '\n') {
+      shown += "<LF>";
+    } else if (code == '\r') {
+      shown += "<CR>";
+    } else if (code == 0) {
+      shown += "<NUL>";
+    } else if (code == 26) {
+      shown += "<CTRL-Z>";
+    } else if (code < 32 || code >= 127) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "<x%02X>", code);
+      shown += hex;
+    } else {
+      shown += static_cast<char>(code);
+    }
+  }
+  return shown;
+}
+
+}  // namespace quorlist

@@ -1,0 +1,44 @@
+// The words the check's report is made of: the items' names, counts with their nouns, bytes
+// made visible, lines and spans of a file's bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "check/node_check.h"
+
+namespace quorlist {
+
+// "the caller log's path", "the bulletin's path", "the header file's path", "maxEntries",
+// "trailingBlankLines" for items 1 to 5; items 1 to 3 are paths.
+std::string itemSetting(int itemNumber);
+bool isPathItem(int itemNumber);
+// "item 2 (the bulletin's path)"
+std::string itemLabel(int itemNumber);
+
+// The bytes with every one that would not show made visible: <SPACE> at either end, <TAB>,
+// <LF>, <CR>, <NUL>, <CTRL-Z> (26), and <xHH> for any other control or non-ASCII byte.
+std::string visibleBytes(std::string_view bytes);
+// visibleBytes between double quotes, cut after 200 bytes with "...".
+std::string quotedBytes(std::string_view bytes);
+
+// 1234567 as "1,234,567".
+std::string withThousands(std::uint64_t value);
+// "1 line", "22 lines".
+std::string counted(std::uint64_t count, const char* one, const char* many);
+std::string numberText(float value);
+std::string systemErrorText(int systemError);
+
+// The directory a host path names its entry in.
+std::string parentOf(const std::string& path);
+// The 1-based line of `offset`, counting line feeds before it.
+std::size_t lineOf(const std::string& bytes, std::uint64_t offset);
+// The bytes an item was read from.
+std::string spanOf(const std::string& bytes, const ItemFacts& item);
+// The line feeds with no carriage return before them; `firstLine` gets the line of the first.
+std::size_t bareLineFeeds(const std::string& bytes, std::size_t* firstLine = nullptr);
+// " Names in DIR that differ only by case or by one or two characters: ..." or "".
+std::string nearNamesSentence(const PathFacts& path);
+
+}  // namespace quorlist
