@@ -377,6 +377,37 @@ TEST(Check, ADirectoryTheBoardCannotWrite) {
   EXPECT_EQ(reportOnScreen(run), "Error 75 at pgm-ctr: 20");
 }
 
+// What a run over memory cannot show, the check says in words: another run's lock on the
+// bulletin, and a bulletin that is a device.
+TEST(Check, TellsWhatOnlyTheRealBulletinCanShow) {
+  ScratchDirectory node;
+  writeOrdinaryNode(node);
+  node.writeFile("BULLETIN.TXT", "an earlier bulletin\r\n");
+  int holder = ::open(node.at("BULLETIN.TXT").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &lock), 0);
+  ProgramEnding locked = check(node, {"--quiet", "1"});
+  ::close(holder);
+  EXPECT_EQ(locked.exitStatus, 1);
+  EXPECT_EQ(locked.standardOutput,
+            "warning: item 2 (the bulletin's path): another program holds the write lock on "
+            "BULLETIN.TXT now, most likely the run of another node that shares this bulletin: a "
+            "run waits up to 30 seconds for it, then stops with error 70. Fix: if no other run "
+            "is busy, find the program that holds the file open.\n");
+  EXPECT_EQ(check(node, {"--quiet", "1"}).standardOutput, "");
+
+  configure(node, "CALLERS.LOG", "/dev/full", "HEADER.TXT");
+  ProgramEnding device = check(node, {"--quiet", "1"});
+  EXPECT_EQ(device.exitStatus, 1);
+  EXPECT_NE(device.standardOutput.find("warning: item 2 (the bulletin's path): /dev/full is a "
+                                       "device: a run writes the bulletin to it"),
+            std::string::npos)
+      << device.standardOutput;
+}
+
 void copyExampleNode(const ScratchDirectory& node) {
   for (const char* name : {"CALL1.CFG", "CALLERS.LOG", "HEADER.TXT"})
     node.copyExample(name);

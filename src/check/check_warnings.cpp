@@ -111,7 +111,8 @@ void warnAboutShiftedItems(CheckReport& report, const NodeFacts& facts) {
     int itemNumber = static_cast<int>(i) + 1;
     std::string reads;
     if (isPathItem(itemNumber) && looksLikeNumber(facts.items[i].value)) {
-      reads = " reads " + quotedBytes(facts.items[i].value) + ", which looks like a number, not a path";
+      reads =
+          " reads " + quotedBytes(facts.items[i].value) + ", which looks like a number, not a path";
     }
     std::string numberBytes = numberItemBytes(spanOf(facts.configBytes, facts.items[i]));
     if (!isPathItem(itemNumber) && !looksLikeNumber(numberBytes)) {
@@ -274,6 +275,26 @@ void warnAboutSplitHeaderLines(CheckReport& report, const NodeFacts& facts) {
   }
 }
 
+// What the check cannot run in memory: another run's lock on the bulletin, and a device.
+void warnAboutTheBulletinsOtherUsers(CheckReport& report, const NodeFacts& facts) {
+  if (facts.paths.size() < 2) return;
+  const PathFacts& bulletin = facts.paths[1];
+  if (bulletin.writeLockHeld) {
+    warn(report, itemLabel(2) + ": another program holds the write lock on " +
+                     bulletin.resolved.hostPath +
+                     " now, most likely the run of another node that shares this bulletin: a "
+                     "run waits up to 30 seconds for it, then stops with error 70. Fix: if no "
+                     "other run is busy, find the program that holds the file open.");
+  }
+  if (bulletin.isDevice) {
+    warn(report, itemLabel(2) + ": " + bulletin.resolved.hostPath +
+                     " is a device: a run writes the bulletin to it, and how the device takes "
+                     "it (a full device gives error 61) cannot be known beforehand. Fix: name a "
+                     "file in item 2 in " +
+                     facts.configName + ".");
+  }
+}
+
 }  // namespace
 
 bool bulletinNamesAnInput(const NodeFacts& facts) {
@@ -298,6 +319,7 @@ void gatherWarnings(const NodeFacts& facts, CheckReport& report) {
   warnAboutSameFiles(report, facts);
   warnAboutDriveLetters(report, facts);
   warnAboutEmptyLog(report, facts);
+  warnAboutTheBulletinsOtherUsers(report, facts);
   if (facts.paths.size() >= 3 && facts.paths[2].exists) {
     warnAboutBareLineFeeds(report, facts.headerBytes,
                            "the header file " + facts.paths[2].resolved.hostPath,

@@ -140,6 +140,8 @@ PathFacts examinePath(FileSystem& host, WriteProbe& probe, const std::string& wr
   FileIdentity identity;
   if (!host.identifyFile(hostPath, identity).failed()) facts.identity = identity;
   facts.writeRefusal = probe.writeRefusal(hostPath);
+  facts.writeLockHeld = facts.exists && probe.writeLockHeld(hostPath);
+  facts.isDevice = facts.exists && probe.isDevice(hostPath);
   if (!facts.exists && !facts.isDirectory) facts.nearNames = nearNamesOf(host, hostPath);
   return facts;
 }

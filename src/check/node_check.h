@@ -21,19 +21,21 @@ namespace quorlist {
 
 // One file the run would open, as the run would find it.
 struct PathFacts {
-  std::string written;                   // the path as the configuration gives it
-  std::optional<RunError> badName;       // preparing it failed (error 64)
-  std::string prepared;                  // cut to 255 bytes and upper-cased
-  std::optional<DriveLanding> landing;   // where a drive letter leads
-  ResolvedPath resolved{};               // the host file it names
-  bool exists = false;                   // a file (or other non-directory) is there
-  bool isDirectory = false;              // a directory is there
-  int openError = 0;                     // errno of opening it for reading, 0 when it opens
-  std::uint64_t size = 0;                // its length, where it exists
-  std::string missingDirectory;          // the first directory on the way that does not exist
-  int writeRefusal = 0;                  // errno with which the host would refuse writing it
-  std::optional<FileIdentity> identity;  // where it exists
-  std::vector<std::string> nearNames;    // names in its directory close to a missing last part
+  std::string written;                  // the path as the configuration gives it
+  std::optional<RunError> badName;      // preparing it failed (error 64)
+  std::string prepared;                 // cut to 255 bytes and upper-cased
+  std::optional<DriveLanding> landing;  // where a drive letter leads
+  ResolvedPath resolved{};              // the host file it names
+  bool exists = false;                  // a file (or other non-directory) is there
+  bool isDirectory = false;             // a directory is there
+  int openError = 0;                    // errno of opening it for reading, 0 when it opens
+  std::uint64_t size = 0;               // its length, where it exists
+  std::string missingDirectory;         // the first directory on the way that does not exist
+  int writeRefusal = 0;                 // errno with which the host would refuse writing it
+  std::optional<FileIdentity> identity;
+  bool writeLockHeld = false;          // another program holds its write lock now
+  bool isDevice = false;               // a character or block device  // where it exists
+  std::vector<std::string> nearNames;  // names in its directory close to a missing last part
 };
 
 // One item of a text file as the item reader took it.

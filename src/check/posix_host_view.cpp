@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "check/host_view.h"
+#include "check/read_only_file_system.h"
 
 namespace quorlist {
 
@@ -22,6 +23,14 @@ namespace {
 constexpr int NO_ACCESS_TIME = O_NOATIME;
 #else
 constexpr int NO_ACCESS_TIME = 0;
+#endif
+
+// The lock of another open file description, where the system has them (the run takes that
+// kind); elsewhere the process-wide kind.
+#ifdef F_OFD_GETLK
+constexpr int LOOK_AT_LOCK = F_OFD_GETLK;
+#else
+constexpr int LOOK_AT_LOCK = F_GETLK;
 #endif
 
 template <typename Call>
@@ -50,34 +59,11 @@ std::string parentOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The run's own host file system underneath (its handles are file descriptors), for reading
-// only: an open that could create or write a file, and every write, lock and cut, is refused
-// here, so that nothing the check does can change a file even by mistake.
-class TimeKeepingFileSystem : public FileSystem {
+// The run's own host file system underneath, read only; its handles are file descriptors, on
+// which O_NOATIME is set as each is opened.
+class TimeKeepingFileSystem : public ReadOnlyFileSystem {
  public:
-  explicit TimeKeepingFileSystem(FileSystem& host) : host_(host) {}
-
-  SystemAnswer openFile(const std::string& path, OpenMode mode) override {
-    if (mode != OpenMode::READ_EXISTING) return SystemAnswer{0, EROFS};
-    SystemAnswer opened = host_.openFile(path, mode);
-    if (!opened.failed()) keepAccessTime(static_cast<int>(opened.value));
-    return opened;
-  }
-  SystemAnswer readAt(int handle, std::uint64_t offset, char* buffer, std::size_t size) override {
-    return host_.readAt(handle, offset, buffer, size);
-  }
-  SystemAnswer writeBytes(int, const char*, std::size_t) override { return SystemAnswer{0, EBADF}; }
-  SystemAnswer fileLength(int handle) override { return host_.fileLength(handle); }
-  void closeFile(int handle) override { host_.closeFile(handle); }
-  SystemAnswer identifyFile(const std::string& path, FileIdentity& identity) override {
-    return host_.identifyFile(path, identity);
-  }
-  SystemAnswer lockForWriting(int, std::chrono::milliseconds) override {
-    return SystemAnswer{0, EBADF};
-  }
-  SystemAnswer truncateFile(int) override { return SystemAnswer{0, EBADF}; }
-  bool entryExists(const std::string& path) override { return host_.entryExists(path); }
-  std::optional<DriveFolder> driveFolder(char letter) override { return host_.driveFolder(letter); }
+  explicit TimeKeepingFileSystem(FileSystem& host) : ReadOnlyFileSystem(host) {}
 
   SystemAnswer listDirectory(const std::string& directory,
                              std::vector<std::string>& names) override {
@@ -86,7 +72,7 @@ class TimeKeepingFileSystem : public FileSystem {
     int descriptor = repeatWhileInterrupted([&] {
       return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | NO_ACCESS_TIME);
     });
-    if (descriptor < 0 && errno == EPERM) return host_.listDirectory(directory, names);
+    if (descriptor < 0 && errno == EPERM) return host().listDirectory(directory, names);
     if (descriptor < 0) return SystemAnswer{0, errno};
     DIR* stream = ::fdopendir(descriptor);
     if (stream == nullptr) {
@@ -101,6 +87,9 @@ class TimeKeepingFileSystem : public FileSystem {
     return SystemAnswer{0, error};
   }
 
+ protected:
+  void afterOpen(int handle) override { keepAccessTime(handle); }
+
  private:
   static int readNames(DIR* stream, std::vector<std::string>& names) {
     for (;;) {
@@ -111,8 +100,6 @@ class TimeKeepingFileSystem : public FileSystem {
       if (name != "." && name != "..") names.push_back(std::move(name));
     }
   }
-
-  FileSystem& host_;
 };
 
 // Asks the system with the process's effective ids, as an open would be judged. A named pipe
@@ -129,6 +116,34 @@ class HostWriteProbe : public WriteProbe {
     }
     if (errno != ENOENT) return errno;
     return accessRefusal(parentOf(path), W_OK | X_OK);
+  }
+
+  // Asked through a descriptor opened for reading only: the lock is looked at, never taken.
+  bool writeLockHeld(const std::string& path) override {
+    if (!isUsableName(path)) return false;
+    int descriptor = repeatWhileInterrupted(
+        [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | NO_ACCESS_TIME); });
+    if (descriptor < 0 && errno == EPERM) {
+      descriptor = repeatWhileInterrupted(
+          [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
+    }
+    if (descriptor < 0) return false;
+    struct stat status {};
+    bool held = false;
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      held = ::fcntl(descriptor, LOOK_AT_LOCK, &lock) == 0 && lock.l_type != F_UNLCK;
+    }
+    ::close(descriptor);
+    return held;
+  }
+
+  bool isDevice(const std::string& path) override {
+    struct stat status {};
+    return isUsableName(path) && ::stat(path.c_str(), &status) == 0 &&
+           (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode));
   }
 
  private:

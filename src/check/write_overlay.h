@@ -23,6 +23,11 @@ class WriteProbe {
   // The operating system's error code with which opening `path` for writing (created when
   // missing) would be refused, or 0 when it would be allowed.
   virtual int writeRefusal(const std::string& path) = 0;
+  // True when another program holds a write lock on the existing file `path` now.
+  virtual bool writeLockHeld(const std::string& /*path*/) { return false; }
+  // True when `path` is a device (such as /dev/full), whose way of taking a write the check
+  // cannot know without writing.
+  virtual bool isDevice(const std::string& /*path*/) { return false; }
 };
 
 // A probe that allows every write: for tests whose host is an in-memory file system.
