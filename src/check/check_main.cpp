@@ -10,6 +10,7 @@
 #include "check/check_report.h"
 #include "check/host_view.h"
 #include "check/node_check.h"
+#include "check/report_words.h"
 #include "core/version.h"
 #include "run/run_sequence.h"
 
@@ -24,9 +25,10 @@ int usageError(const std::string& problem) {
   return quorlist::CHECK_USAGE_ERROR;
 }
 
+// Every line made safe for a terminal: a file name in a message cannot act on it.
 void printLines(std::ostream& out, const std::vector<std::string>& lines) {
   for (const std::string& line : lines)
-    out << line << "\n";
+    out << quorlist::terminalSafe(line) << "\n";
 }
 
 // The report: in full, or with --quiet (and beside a preview) only warnings and errors.

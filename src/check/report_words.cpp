@@ -135,4 +135,42 @@ std::string visibleBytes(std::string_view bytes) {
   return shown;
 }
 
+namespace {
+
+// The length of the whole UTF-8 character at `at` that encodes U+00A0 or above, or 0.
+std::size_t printableCharacterAt(std::string_view line, std::size_t at) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(line[i]); };
+  unsigned char lead = byte(at);
+  std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (lead >= 0xF5 || length == 0 || at + length > line.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+  }
+  if (lead == 0xC2 && byte(at + 1) < 0xA0) return 0;   // U+0080 to U+009F: the C1 controls
+  if (lead == 0xE0 && byte(at + 1) < 0xA0) return 0;   // overlong
+  if (lead == 0xF0 && byte(at + 1) < 0x90) return 0;   // overlong
+  if (lead == 0xF4 && byte(at + 1) >= 0x90) return 0;  // beyond U+10FFFF
+  if (lead == 0xED && byte(at + 1) >= 0xA0) return 0;  // surrogates
+  return length;
+}
+
+}  // namespace
+
+std::string terminalSafe(std::string_view line) {
+  std::string safe;
+  for (std::size_t at = 0; at < line.size();) {
+    auto code = static_cast<unsigned char>(line[at]);
+    if (code >= 32 && code < 127) {
+      safe += line[at++];
+    } else if (std::size_t length = code >= 0x80 ? printableCharacterAt(line, at) : 0) {
+      safe.append(line.substr(at, length));
+      at += length;
+    } else {
+      safe += visibleBytes(line.substr(at, 1));
+      ++at;
+    }
+  }
+  return safe;
+}
+
 }  // namespace quorlist

@@ -20,6 +20,10 @@ std::string itemLabel(int itemNumber);
 // The bytes with every one that would not show made visible: <SPACE> at either end, <TAB>,
 // <LF>, <CR>, <NUL>, <CTRL-Z> (26), and <xHH> for any other control or non-ASCII byte.
 std::string visibleBytes(std::string_view bytes);
+// A line of the report as it may go to a terminal: printable ASCII and whole UTF-8 characters
+// from U+00A0 up are kept, every other byte (controls, C1 controls, broken sequences) is named
+// as visibleBytes names it, so that no file name can act on the terminal.
+std::string terminalSafe(std::string_view line);
 // visibleBytes between double quotes, cut after 200 bytes with "...".
 std::string quotedBytes(std::string_view bytes);
 

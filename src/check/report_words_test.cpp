@@ -27,6 +27,25 @@ TEST(ReportWords, BytesThatWouldNotShowAreNamed) {
   EXPECT_EQ(quotedBytes(std::string(250, 'x')), "\"" + std::string(200, 'x') + "...\"");
 }
 
+TEST(ReportWords, ALineForTheTerminalKeepsTextAndNamesEverythingElse) {
+  struct Case {
+    std::string line;
+    std::string safe;
+  };
+  const Case CASES[] = {
+      {"resolves to /bbs/Caf\u00E9/LOG \u2554", "resolves to /bbs/Caf\u00E9/LOG \u2554"},
+      {"name \x1B]0;owned\x07 here", "name <x1B>]0;owned<x07> here"},
+      {"csi \xC2\x9B"
+       "2J and \x9B"
+       "2J",
+       "csi <xC2><x9B>2J and <x9B>2J"},
+      {"cut \xE2\x95", "cut <xE2><x95>"},
+      {"line\r\nend\t", "line<CR><LF>end<TAB>"},
+  };
+  for (const Case& c : CASES)
+    EXPECT_EQ(terminalSafe(c.line), c.safe) << c.line;
+}
+
 TEST(ReportWords, CountsReadAsASysopWritesThem) {
   EXPECT_EQ(counted(1, "line", "lines"), "1 line");
   EXPECT_EQ(counted(0, "call", "calls"), "0 calls");
