@@ -288,13 +288,37 @@ const Case CASES[] = {
      2,
      {"Here: the header file ends in spaces after its last line end or comma."},
      "Error 62 at pgm-ctr: 23"},
+    {"a header item longer than a text",
+     [](auto& node) {
+       node.writeFile("HEADER.TXT", "Welcome\r\n\"" + std::string(33000, '=') + "\r\n");
+     },
+     2,
+     {"Here: an item of the header file is longer than 32,750 bytes"},
+     "Error 15 at pgm-ctr: 23"},
+    {"a caller log that is a directory",
+     [](auto& node) {
+       std::filesystem::create_directory(node.at("LOGDIR"));
+       configure(node, "LOGDIR", "BULLETIN.TXT", "HEADER.TXT");
+     },
+     2,
+     {"  resolves to LOGDIR: a directory, not a file",
+      "Here: LOGDIR is a directory, not a file. Fix: correct item 1 in CALL1.CFG."},
+     "Error 75 at pgm-ctr: 30"},
+    {"a configuration file that is a directory",
+     [](auto& node) {
+       std::filesystem::remove(node.at("CALL1.CFG"));
+       std::filesystem::create_directory(node.at("CALL1.CFG"));
+     },
+     2,
+     {"Here: CALL1.CFG is a directory, not a file."},
+     "Error 75 at pgm-ctr: 10"},
     {"a bulletin that is a directory",
      [](auto& node) {
        std::filesystem::create_directory(node.at("BULLDIR"));
        configure(node, "CALLERS.LOG", "BULLDIR", "HEADER.TXT");
      },
      2,
-     {"Here: BULLDIR is refused to this user"},
+     {"Here: BULLDIR is a directory, not a file."},
      "Error 75 at pgm-ctr: 20"},
     {"a bulletin that is a named pipe without a reader",
      [](auto& node) {

@@ -169,6 +169,9 @@ std::string openFix(const NodeFacts& facts, int errorNumber, int itemNumber) {
       return path->resolved.hostPath + " does not exist." + nearNamesSentence(*path) +
              " Fix: create it, or " + correct + ".";
     case ACCESS_REFUSED:
+      if (path->isDirectory) {
+        return path->resolved.hostPath + " is a directory, not a file. Fix: " + correct + ".";
+      }
       if (itemNumber == 2 && bulletinNamesAnInput(facts)) {
         return "item 2 names a file the run reads (see the warning above). Fix: " + correct + ".";
       }
@@ -196,6 +199,11 @@ std::string fixFor(const NodeFacts& facts, const RunError& error) {
     }
     if (errorNumber == BAD_FILE_NAME) {
       return "the node argument makes a file name holding * or ?. Fix: give the node number.";
+    }
+    if (errorNumber == ACCESS_REFUSED && facts.config.isDirectory) {
+      return facts.configName +
+             " is a directory, not a file. Fix: remove or rename it, and "
+             "put the node's configuration file there.";
     }
     return "";
   }
