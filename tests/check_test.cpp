@@ -158,6 +158,15 @@ const Case CASES[] = {
       "look shifted",
       "item 1 ended at a comma: \"LOGS,\"", "Here: the directory OLD does not exist."},
      "Error 76 at pgm-ctr: 20"},
+    {"a word after a number",
+     [](auto& node) {
+       node.writeFile("CALL1.CFG",
+                      "CALLERS.LOG\r\nBULLETIN.TXT\r\nHEADER.TXT\r\n10 entries\r\n2\r\n");
+     },
+     1,
+     {"warning: item 5 (trailingBlankLines) reads \"entries\", which is no number, as 0: the "
+      "items look shifted: it was read from the rest of line 4, after the number of item 4. "
+      "Fix: write nothing on the number lines but the number."}},
     {"a forgotten header line",
      [](auto& node) { node.writeFile("CALL1.CFG", "CALLERS.LOG\r\nBULLETIN.TXT\r\n10\r\n2\r\n"); },
      2,

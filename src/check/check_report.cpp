@@ -28,9 +28,9 @@ bool isLogPath(int itemNumber) {
 
 std::string pathStatus(const PathFacts& path, bool isCallerLog) {
   if (path.badName) return "not a usable file name (empty, or holding * or ?)";
-  std::string where = "resolves to " + path.resolved.hostPath;
+  std::string where = "resolves to " + shownPath(path.resolved.hostPath);
   if (!path.resolved.directoryFound) {
-    return where + "; the directory " + path.missingDirectory + " does not exist";
+    return where + "; the directory " + shownPath(path.missingDirectory) + " does not exist";
   }
   if (path.isDirectory) return where + ": a directory, not a file";
   if (!path.exists) return where + ": does not exist";
@@ -163,22 +163,24 @@ std::string openFix(const NodeFacts& facts, int errorNumber, int itemNumber) {
     case BAD_FILE_NAME:
       return item + " is empty or holds * or ?. Fix: " + correct + ".";
     case PATH_NOT_FOUND:
-      return "the directory " + path->missingDirectory + " does not exist. Fix: create it, or " +
-             correct + ".";
+      return "the directory " + shownPath(path->missingDirectory) +
+             " does not exist. Fix: create it, or " + correct + ".";
     case FILE_NOT_FOUND:
-      return path->resolved.hostPath + " does not exist." + nearNamesSentence(*path) +
+      return shownPath(path->resolved.hostPath) + " does not exist." + nearNamesSentence(*path) +
              " Fix: create it, or " + correct + ".";
     case ACCESS_REFUSED:
       if (path->isDirectory) {
-        return path->resolved.hostPath + " is a directory, not a file. Fix: " + correct + ".";
+        return shownPath(path->resolved.hostPath) + " is a directory, not a file. Fix: " + correct +
+               ".";
       }
       if (itemNumber == 2 && bulletinNamesAnInput(facts)) {
         return "item 2 names a file the run reads (see the warning above). Fix: " + correct + ".";
       }
-      return path->resolved.hostPath + " is refused to this user (see the warnings above). " +
-             "Fix: " + correct + ", or the permissions.";
+      return shownPath(path->resolved.hostPath) +
+             " is refused to this user (see the warnings above). " + "Fix: " + correct +
+             ", or the permissions.";
     case DEVICE_UNAVAILABLE:
-      return path->resolved.hostPath +
+      return shownPath(path->resolved.hostPath) +
              " is a device or named pipe that is not there or not "
              "read. Fix: " +
              correct + ".";
@@ -230,7 +232,7 @@ void describeEnding(const NodeFacts& facts, CheckReport& report) {
     report.ending.push_back(
         "A run would list " +
         counted(static_cast<std::uint64_t>(facts.ending.listedCalls), "call", "calls") +
-        " and write " + bulletinSize(facts) + " to " + facts.bulletinPath +
+        " and write " + bulletinSize(facts) + " to " + shownPath(facts.bulletinPath) +
         (facts.bulletinCreated ? ", creating it." : "."));
     return;
   }
@@ -241,10 +243,10 @@ void describeEnding(const NodeFacts& facts, CheckReport& report) {
       "It would stop while " + std::string(positionMeaning(error.positionNumber)) + "; error " +
       std::to_string(error.errorNumber) + " means " + std::string(errorMeaning(error.errorNumber)));
   if (std::string fix = fixFor(facts, error); !fix.empty()) report.ending.push_back("Here: " + fix);
-  report.ending.push_back(facts.bulletinWritten
-                              ? "The bulletin " + facts.bulletinPath + " would then hold " +
-                                    bulletinSize(facts) + ", what was written before the stop."
-                              : "The bulletin would be left as it is.");
+  report.ending.push_back(facts.bulletinWritten ? "The bulletin " + shownPath(facts.bulletinPath) +
+                                                      " would then hold " + bulletinSize(facts) +
+                                                      ", what was written before the stop."
+                                                : "The bulletin would be left as it is.");
 }
 
 }  // namespace

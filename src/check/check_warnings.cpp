@@ -106,6 +106,18 @@ std::string commaEndedPaths(const NodeFacts& facts, int beforeItem) {
   return found;
 }
 
+// An item read from what followed the previous item's number on the same line, as "10 entries"
+// gives 10 and then "entries".
+std::string restOfANumberLine(const NodeFacts& facts, int itemNumber) {
+  if (itemNumber < 2 || isPathItem(itemNumber - 1)) return "";
+  const ItemFacts& previous = facts.items[static_cast<std::size_t>(itemNumber - 2)];
+  const ItemFacts& item = facts.items[static_cast<std::size_t>(itemNumber - 1)];
+  std::size_t line = lineOf(facts.configBytes, item.start);
+  if (line != lineOf(facts.configBytes, previous.start)) return "";
+  return "it was read from the rest of line " + std::to_string(line) +
+         ", after the number of item " + std::to_string(itemNumber - 1);
+}
+
 void warnAboutShiftedItems(CheckReport& report, const NodeFacts& facts) {
   for (std::size_t i = 0; i < facts.items.size(); ++i) {
     int itemNumber = static_cast<int>(i) + 1;
@@ -120,6 +132,11 @@ void warnAboutShiftedItems(CheckReport& report, const NodeFacts& facts) {
               numberText(facts.items[i].number);
     }
     if (reads.empty()) continue;
+    if (std::string rest = restOfANumberLine(facts, itemNumber); !rest.empty()) {
+      warn(report, itemLabel(itemNumber) + reads + ": the items look shifted: " + rest +
+                       ". Fix: write nothing on the number lines but the number.");
+      continue;
+    }
     std::string cause = commaEndedPaths(facts, itemNumber);
     warn(report, itemLabel(itemNumber) + reads +
                      ": the items look shifted, as when a comma inside a path splits it in two" +
@@ -136,14 +153,14 @@ bool missingFile(const PathFacts& path) {
 void warnAboutMissingFiles(CheckReport& report, const NodeFacts& facts) {
   if (facts.paths.size() >= 1 && missingFile(facts.paths[0])) {
     const PathFacts& log = facts.paths[0];
-    warn(report, itemLabel(1) + ": " + log.resolved.hostPath +
+    warn(report, itemLabel(1) + ": " + shownPath(log.resolved.hostPath) +
                      " does not exist; a run would create it empty and list nobody." +
                      nearNamesSentence(log) + " Fix: correct item 1 in " + facts.configName +
                      " to name the log the board writes.");
   }
   if (facts.paths.size() >= 3 && missingFile(facts.paths[2])) {
     const PathFacts& header = facts.paths[2];
-    warn(report, itemLabel(3) + ": " + header.resolved.hostPath +
+    warn(report, itemLabel(3) + ": " + shownPath(header.resolved.hostPath) +
                      " does not exist, so a run would stop when it opens it (error 53)." +
                      nearNamesSentence(header) + " Fix: create the header file, or correct " +
                      "item 3 in " + facts.configName + ".");
@@ -171,20 +188,21 @@ void warnAboutDirectories(CheckReport& report, const NodeFacts& facts) {
     int itemNumber = static_cast<int>(i) + 1;
     if (path.badName) continue;
     if (!path.resolved.directoryFound) {
-      warn(report, itemLabel(itemNumber) + ": the directory " + path.missingDirectory +
+      warn(report, itemLabel(itemNumber) + ": the directory " + shownPath(path.missingDirectory) +
                        " does not exist, so a run would stop when it opens " +
-                       path.resolved.hostPath + " (error 76). Fix: create the directory, or " +
-                       "correct item " + std::to_string(itemNumber) + " in " + facts.configName +
-                       ".");
+                       shownPath(path.resolved.hostPath) +
+                       " (error 76). Fix: create the directory, or " + "correct item " +
+                       std::to_string(itemNumber) + " in " + facts.configName + ".");
       continue;
     }
     bool written = itemNumber == 2 || (itemNumber == 1 && missingFile(path));
     if (!written || path.writeRefusal == 0 || path.isDirectory) continue;
     std::string what = itemNumber == 2 ? "written" : "created";
-    warn(report, itemLabel(itemNumber) + ": " + path.resolved.hostPath + " cannot be " + what +
-                     " by this user: " + refusalText(path.writeRefusal) +
+    warn(report, itemLabel(itemNumber) + ": " + shownPath(path.resolved.hostPath) + " cannot be " +
+                     what + " by this user: " + refusalText(path.writeRefusal) +
                      ". Fix: give the user that runs the board the right to write " +
-                     (path.exists ? path.resolved.hostPath : parentOf(path.resolved.hostPath)) +
+                     (path.exists ? shownPath(path.resolved.hostPath)
+                                  : shownPath(parentOf(path.resolved.hostPath))) +
                      ", or correct item " + std::to_string(itemNumber) + " in " + facts.configName +
                      ".");
   }
@@ -220,8 +238,8 @@ void warnAboutSameFiles(CheckReport& report, const NodeFacts& facts) {
                 : "A run would empty that file and write the bulletin into it.";
     if (!refused) report.destroysFile = true;
     warn(report, itemLabel(2) + " names the same file as " + input.what + ": " +
-                     bulletin.resolved.hostPath + ". " + outcome + " Fix: correct item 2 in " +
-                     facts.configName + ".");
+                     shownPath(bulletin.resolved.hostPath) + ". " + outcome +
+                     " Fix: correct item 2 in " + facts.configName + ".");
   }
 }
 
@@ -236,7 +254,7 @@ void warnAboutDriveLetters(CheckReport& report, const NodeFacts& facts) {
     warn(report, itemLabel(itemNumber) + " starts with the drive letter " + drive +
                      ", which names no drive on this machine: it is dropped, and the path "
                      "lands at " +
-                     path.resolved.hostPath + ". Fix: set QUORLIST_DRIVE_" +
+                     shownPath(path.resolved.hostPath) + ". Fix: set QUORLIST_DRIVE_" +
                      std::string(1, path.landing->letter) +
                      " to the folder that stands for drive " + drive +
                      ", or write the path as this machine names the file.");
@@ -247,7 +265,7 @@ void warnAboutEmptyLog(CheckReport& report, const NodeFacts& facts) {
   if (facts.paths.empty()) return;
   const PathFacts& log = facts.paths[0];
   if (!log.exists || log.openError != 0 || recordCountForLength(log.size) > 0) return;
-  warn(report, itemLabel(1) + ": " + log.resolved.hostPath + " holds no record (" +
+  warn(report, itemLabel(1) + ": " + shownPath(log.resolved.hostPath) + " holds no record (" +
                    counted(log.size, "byte", "bytes") +
                    "), so a run lists nobody. Fix: check that item 1 in " + facts.configName +
                    " names the log the board writes.");
@@ -268,7 +286,7 @@ void warnAboutSplitHeaderLines(CheckReport& report, const NodeFacts& facts) {
     std::size_t end = facts.headerBytes.find('\r', item.start);
     std::string whole =
         facts.headerBytes.substr(start, end == std::string::npos ? end : end - start);
-    warn(report, "the header file " + facts.paths[2].resolved.hostPath + ", line " +
+    warn(report, "the header file " + shownPath(facts.paths[2].resolved.hostPath) + ", line " +
                      std::to_string(line) + ": " + quotedBytes(whole) +
                      " is split at its comma into separate bulletin lines. Fix: put that line "
                      "between double quotes.");
@@ -281,13 +299,13 @@ void warnAboutTheBulletinsOtherUsers(CheckReport& report, const NodeFacts& facts
   const PathFacts& bulletin = facts.paths[1];
   if (bulletin.writeLockHeld) {
     warn(report, itemLabel(2) + ": another program holds the write lock on " +
-                     bulletin.resolved.hostPath +
+                     shownPath(bulletin.resolved.hostPath) +
                      " now, most likely the run of another node that shares this bulletin: a "
                      "run waits up to 30 seconds for it, then stops with error 70. Fix: if no "
                      "other run is busy, find the program that holds the file open.");
   }
   if (bulletin.isDevice) {
-    warn(report, itemLabel(2) + ": " + bulletin.resolved.hostPath +
+    warn(report, itemLabel(2) + ": " + shownPath(bulletin.resolved.hostPath) +
                      " is a device: a run writes the bulletin to it, and how the device takes "
                      "it (a full device gives error 61) cannot be known beforehand. Fix: name a "
                      "file in item 2 in " +
@@ -322,7 +340,7 @@ void gatherWarnings(const NodeFacts& facts, CheckReport& report) {
   warnAboutTheBulletinsOtherUsers(report, facts);
   if (facts.paths.size() >= 3 && facts.paths[2].exists) {
     warnAboutBareLineFeeds(report, facts.headerBytes,
-                           "the header file " + facts.paths[2].resolved.hostPath,
+                           "the header file " + shownPath(facts.paths[2].resolved.hostPath),
                            "so those lines run together into one bulletin line");
   }
   warnAboutSplitHeaderLines(report, facts);

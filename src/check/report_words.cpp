@@ -66,6 +66,10 @@ std::string systemErrorText(int systemError) {
   return std::strerror(systemError);
 }
 
+std::string shownPath(const std::string& path) {
+  return visibleBytes(path);
+}
+
 std::string parentOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";

@@ -34,6 +34,8 @@ std::string counted(std::uint64_t count, const char* one, const char* many);
 std::string numberText(float value);
 std::string systemErrorText(int systemError);
 
+// A host path as the report shows it: visibleBytes of it, so that a space at either end shows.
+std::string shownPath(const std::string& path);
 // The directory a host path names its entry in.
 std::string parentOf(const std::string& path);
 // The 1-based line of `offset`, counting line feeds before it.
