@@ -4,10 +4,11 @@
 // command per run() in a fresh detached session of the given size, in a given working
 // directory, with the program's standard output and standard error sent to files of their own.
 // The pane stays after the program ends (remain-on-exit), so its rows, cursor, title and bell
-// can be read; the exit status is the one the pane's shell saw. The server is killed when the
-// TmuxSession goes. runWithoutTerminal() runs the program in a new
-// session with no controlling terminal at all. ScratchDirectory is a throw-away directory for a
-// test's node files.
+// can be read; the exit status is the one the pane's shell saw. start() and waitForEnd() split
+// run() in two, so that a test can act on the pane (type keys into it, close it) while the
+// program runs. The server is killed when the TmuxSession goes. runWithoutTerminal() runs the
+// program in a new session with no controlling terminal at all. ScratchDirectory is a
+// throw-away directory for a test's node files.
 #pragma once
 
 #include <chrono>
