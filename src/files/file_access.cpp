@@ -1,20 +1,11 @@
 #include "files/file_access.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "files/same_file.h"
 #include "files/system_errors.h"
 
 namespace quorlist {
-
-namespace {
-
-bool locksUnsupported(int systemError) {
-  return systemError == ENOLCK || systemError == EOPNOTSUPP || systemError == ENOTSUP;
-}
-
-}  // namespace
 
 TextItemReader FileAccess::openTextInput(const text& path, Position where) {
   return TextItemReader(fileSystem_, openPrepared(path, OpenMode::READ_EXISTING, where));
@@ -80,7 +71,7 @@ void FileAccess::refuseInputs(const std::string& hostPath, std::span<const text>
 // turns; the file is then written as it was before locks were taken, rather than not at all.
 void FileAccess::waitForTurn(int handle, Position where) {
   SystemAnswer locked = fileSystem_.lockForWriting(handle, LINE_OUTPUT_LOCK_PATIENCE);
-  if (!locked.failed() || locksUnsupported(locked.error)) return;
+  if (!locked.failed() || isLockingUnsupported(locked.error)) return;
   raiseSystemError(locked.error, where);
 }
 
@@ -89,7 +80,7 @@ int FileAccess::openResolved(const std::string& hostPath, OpenMode mode, Positio
   SystemAnswer answer = fileSystem_.openFile(hostPath, mode);
   if (answer.failed()) {
     // The directory was found, so a missing entry is the file itself.
-    if (answer.error == ENOENT && mode == OpenMode::READ_EXISTING) {
+    if (isMissingEntry(answer.error) && mode == OpenMode::READ_EXISTING) {
       raiseRunError(FILE_NOT_FOUND, where);
     }
     raiseSystemError(answer.error, where);

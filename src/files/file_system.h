@@ -1,6 +1,6 @@
 // The seam between the program and the operating system's files: a handful of calls shaped
 // like the C interface beneath them. Each call answers with a value or with the operating
-// system's error code (an errno value); turning that code into a run error is the business
+// system's error code (an errno value, or a GetLastError value on Windows); turning that code into a run error is the business
 // of the file-access room, in one place (system_errors.h). Tests swap in an in-memory file
 // system whose calls can be made to fail.
 #pragma once
@@ -76,11 +76,16 @@ class FileSystem {
   // The folder that drive `letter` (A to Z) stands for, when one is set. None means the drive
   // letter names nothing here.
   virtual std::optional<DriveFolder> driveFolder(char /*letter*/) { return std::nullopt; }
+  // True when the file system itself reads names the way the board writes them: drive letters,
+  // "\\" between directories, no regard to case (Windows). Such a file system is handed each
+  // path as written and finds the file on its own; any other is handed the host path that the
+  // file room works out for it, one directory at a time.
+  virtual bool takesBoardPaths() const { return false; }
 };
 
-// The real file system of the machine, through the POSIX C interface. A call that a signal
-// interrupts (EINTR) is simply repeated. Drive folders come from the environment (see
-// files/drive_letters.h).
+// The real file system of the machine. Through the POSIX C interface, a call that a signal
+// interrupts (EINTR) is simply repeated, and drive folders come from the environment (see
+// files/drive_letters.h); through the Win32 interface, drive letters are the system's own.
 FileSystem& hostFileSystem();
 
 }  // namespace quorlist

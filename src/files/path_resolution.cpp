@@ -13,7 +13,6 @@
 // and ".." are taken as they are, without a listing.
 #include "files/path_resolution.h"
 
-#include <cerrno>
 #include <string_view>
 #include <vector>
 
@@ -151,7 +150,7 @@ Match findEntry(FileSystem& fileSystem, const std::string& directory, const std:
   std::vector<std::string> names;
   SystemAnswer listed = fileSystem.listDirectory(directory, names);
   if (!listed.failed()) return chooseEntry(names, name);
-  bool missing = listed.error == ENOENT || listed.error == ENOTDIR;
+  bool missing = isMissingDirectory(listed.error);
   return Match{name, missing ? Outcome::NO_DIRECTORY : Outcome::UNKNOWN};
 }
 
@@ -173,6 +172,7 @@ std::optional<DriveLanding> findDriveLanding(FileSystem& fileSystem, const text&
 
 ResolvedPath resolveFilePath(FileSystem& fileSystem, const text& path) {
   std::string_view written = cutToMaximum(path.bytes());
+  if (fileSystem.takesBoardPaths()) return ResolvedPath{std::string(written), true};
   std::optional<DriveLanding> landing = landingOf(fileSystem, written);
   SplitPath split = splitPath(landing ? written.substr(2) : written);
   std::string resolved = landing ? landing->startsFrom : split.absolute ? "/" : ".";

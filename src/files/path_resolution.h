@@ -52,7 +52,9 @@ std::optional<DriveLanding> findDriveLanding(FileSystem& fileSystem, const text&
 // byte order equal to it without regard to ASCII case. A missing last component keeps the
 // spelling as written, so a file created there gets that name. A drive letter leads to the
 // drive's folder as findDriveLanding says (the folder itself is taken as it stands); a folder
-// that does not exist counts as a missing directory.
+// that does not exist counts as a missing directory. A file system that reads the board's paths
+// itself (FileSystem::takesBoardPaths) is handed the path as written, cut to 255 bytes, and tells
+// of a missing directory by its own error.
 ResolvedPath resolveFilePath(FileSystem& fileSystem, const text& path);
 
 }  // namespace quorlist

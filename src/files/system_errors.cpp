@@ -88,6 +88,18 @@ ErrorNumber errorNumberForSystemError(int systemError) {
   return ACCESS_REFUSED;
 }
 
+bool isMissingEntry(int systemError) {
+  return systemError == ENOENT;
+}
+
+bool isMissingDirectory(int systemError) {
+  return systemError == ENOENT || systemError == ENOTDIR;
+}
+
+bool isLockingUnsupported(int systemError) {
+  return systemError == ENOLCK || systemError == EOPNOTSUPP || systemError == ENOTSUP;
+}
+
 void raiseSystemError(int systemError, Position where) {
   raiseRunError(errorNumberForSystemError(systemError), where);
 }

@@ -1,12 +1,23 @@
 // The one mapping from the operating system's error codes to the run's file error numbers.
+// Each system has its own table (errno values, or Win32 error codes on Windows) behind these
+// same functions, so nothing above the file-system seam knows which system it runs on.
 #pragma once
 
 #include "core/run_error.h"
 
 namespace quorlist {
 
-// The run error number for an errno value; one that no row of the table names is 75.
+// The run error number for the system's error code; one that no row of the table names is 75.
 ErrorNumber errorNumberForSystemError(int systemError);
+
+// True when `systemError` says that the last name of a path does not exist in its directory.
+bool isMissingEntry(int systemError);
+// True when `systemError`, the answer of a directory listing, says that the directory does not
+// exist or is no directory.
+bool isMissingDirectory(int systemError);
+// True when `systemError`, the answer of lockForWriting, says that the file system keeps no
+// locks at all (a network drive without a lock service).
+bool isLockingUnsupported(int systemError);
 
 // Raises the run error for `systemError` at `where`.
 [[noreturn]] void raiseSystemError(int systemError, Position where);

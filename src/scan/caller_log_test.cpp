@@ -7,6 +7,7 @@
 
 #include "files/file_access.h"
 #include "testing/catch_run_error.h"
+#include "testing/host_errors.h"
 #include "testing/memory_file_system.h"
 #include "testing/texts.h"
 
@@ -115,7 +116,7 @@ TEST_F(CallerLogFile, EveryFetchIsOneReadOfTheFileAsItIsNow) {
 
 TEST_F(CallerLogFile, ReadFailureStopsAtTheFetch) {
   CallerLog log = openLog(std::string(64, 'A'));
-  fileSystem.failReads(LOG_PATH, EIO);
+  fileSystem.failReads(LOG_PATH, testing::mediaFailureError());
   expectRunError(MEDIA_ERROR, Position::READ_CALLER_RECORD, [&] { log.readCallerRecord(1); });
 }
 

@@ -9,6 +9,7 @@
 
 #include "testing/caller_records.h"
 #include "testing/catch_run_error.h"
+#include "testing/host_errors.h"
 #include "testing/memory_file_system.h"
 #include "testing/recording_sink.h"
 
@@ -344,7 +345,7 @@ TEST_F(CallerScan, RefusedLineStopsTheScan) {
 TEST_F(CallerScan, ReadFailureKeepsTheLinesWritten) {
   Records records = joinCalls({threeRecordCall("ANN"), threeRecordCall("BOB")});
   fileSystem.beforeEachRead([this] {
-    if (fileSystem.fetchedRecords.size() == 4) fileSystem.failReads(LOG_PATH, EIO);
+    if (fileSystem.fetchedRecords.size() == 4) fileSystem.failReads(LOG_PATH, testing::mediaFailureError());
   });
   expectRunError(MEDIA_ERROR, Position::READ_CALLER_RECORD, [&] { scan(records, -1); });
   EXPECT_EQ(sink.writtenLines(), Lines{listedLine("ANN")});

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "testing/host_errors.h"
+
 namespace quorlist::testing {
 
 namespace {
@@ -89,12 +91,12 @@ SystemAnswer MemoryFileSystem::openFile(const std::string& spelling, OpenMode mo
   }
   // A name ending in "/" can only be a directory.
   if (directories_.count(path) != 0 || (!spelling.empty() && spelling.back() == '/'))
-    return failure(EISDIR);
+    return failure(isADirectoryError());
   std::string parent = parentOf(path);
-  if (files_.count(parent) != 0) return failure(ENOTDIR);
-  if (directories_.count(parent) == 0) return failure(ENOENT);
+  if (files_.count(parent) != 0) return failure(notADirectoryError());
+  if (directories_.count(parent) == 0) return failure(missingDirectoryError());
   bool present = files_.count(path) != 0;
-  if (!present && mode == OpenMode::READ_EXISTING) return failure(ENOENT);
+  if (!present && mode == OpenMode::READ_EXISTING) return failure(missingFileError());
   if (!present) files_[path].clear();
   int handle = nextHandle_++;
   handles_[handle] = OpenFile{path, mode};
@@ -106,7 +108,7 @@ SystemAnswer MemoryFileSystem::readAt(int handle, std::uint64_t offset, char* bu
   ++readCalls_;
   if (beforeRead_) beforeRead_();
   const OpenFile* file = findHandle(handle);
-  if (file == nullptr || file->mode == OpenMode::WRITE_CREATE) return failure(EBADF);
+  if (file == nullptr || file->mode == OpenMode::WRITE_CREATE) return failure(badHandleError());
   if (auto knob = readFailures_.find(file->path); knob != readFailures_.end()) {
     return failure(knob->second);
   }
@@ -120,13 +122,13 @@ SystemAnswer MemoryFileSystem::readAt(int handle, std::uint64_t offset, char* bu
 SystemAnswer MemoryFileSystem::writeBytes(int handle, const char* data, std::size_t size) {
   ++writeCalls_;
   const OpenFile* file = findHandle(handle);
-  if (file == nullptr || file->mode != OpenMode::WRITE_CREATE) return failure(EBADF);
+  if (file == nullptr || file->mode != OpenMode::WRITE_CREATE) return failure(badHandleError());
   if (auto knob = writeFailures_.find(file->path); knob != writeFailures_.end()) {
     return failure(knob->second);
   }
   std::size_t taken = size;
   if (limitedSpace_) {
-    if (spaceLeft_ == 0 && size > 0) return failure(ENOSPC);
+    if (spaceLeft_ == 0 && size > 0) return failure(diskFullError());
     taken = std::min(size, spaceLeft_);
     spaceLeft_ -= taken;
   }
@@ -136,7 +138,7 @@ SystemAnswer MemoryFileSystem::writeBytes(int handle, const char* data, std::siz
 
 SystemAnswer MemoryFileSystem::fileLength(int handle) {
   const OpenFile* file = findHandle(handle);
-  if (file == nullptr) return failure(EBADF);
+  if (file == nullptr) return failure(badHandleError());
   return success(static_cast<std::int64_t>(files_[file->path].size()));
 }
 
@@ -154,8 +156,8 @@ SystemAnswer MemoryFileSystem::listDirectory(const std::string& spelling,
   ++listCalls_;
   names.clear();
   const std::string directory = canonical(spelling);
-  if (files_.count(directory) != 0) return failure(ENOTDIR);
-  if (directories_.count(directory) == 0) return failure(ENOENT);
+  if (files_.count(directory) != 0) return failure(notADirectoryError());
+  if (directories_.count(directory) == 0) return failure(missingDirectoryError());
   for (const auto& [path, bytes] : files_) {
     if (parentOf(path) == directory) names.push_back(nameOf(path));
   }
@@ -174,7 +176,7 @@ bool MemoryFileSystem::entryExists(const std::string& path) {
 
 SystemAnswer MemoryFileSystem::identifyFile(const std::string& path, FileIdentity& identity) {
   const std::string key = canonical(path);
-  if (!exists(key)) return failure(ENOENT);
+  if (!exists(key)) return failure(missingFileError());
   auto [entry, added] = identities_.try_emplace(key, identities_.size() + 1);
   identity = FileIdentity{1, entry->second};
   return success(0);
@@ -185,16 +187,16 @@ SystemAnswer MemoryFileSystem::identifyFile(const std::string& path, FileIdentit
 SystemAnswer MemoryFileSystem::lockForWriting(int handle, std::chrono::milliseconds patience) {
   lastLockPatience_ = patience;
   const OpenFile* file = findHandle(handle);
-  if (file == nullptr) return failure(EBADF);
-  if (lockedByOthers_.count(file->path) != 0) return failure(EAGAIN);
+  if (file == nullptr) return failure(badHandleError());
+  if (lockedByOthers_.count(file->path) != 0) return failure(lockHeldError());
   auto [holder, added] = lockHolders_.try_emplace(file->path, handle);
-  if (holder->second != handle) return failure(EAGAIN);
+  if (holder->second != handle) return failure(lockHeldError());
   return success(0);
 }
 
 SystemAnswer MemoryFileSystem::truncateFile(int handle) {
   const OpenFile* file = findHandle(handle);
-  if (file == nullptr || file->mode != OpenMode::WRITE_CREATE) return failure(EBADF);
+  if (file == nullptr || file->mode != OpenMode::WRITE_CREATE) return failure(badHandleError());
   files_[file->path].clear();
   return success(0);
 }

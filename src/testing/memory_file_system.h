@@ -30,7 +30,8 @@ class MemoryFileSystem : public FileSystem {
   std::string contents(const std::string& path) const;
   void appendToFile(const std::string& path, const std::string& bytes);
 
-  // Knobs: every later call of that kind on that path fails with the errno value given.
+  // Knobs: every later call of that kind on that path fails with the system error code given.
+  // The double's own failures are the machine's codes for them (testing/host_errors.h).
   void failOpen(const std::string& path, int systemError) {
     openFailures_[canonical(path)] = systemError;
   }
@@ -41,7 +42,7 @@ class MemoryFileSystem : public FileSystem {
     writeFailures_[canonical(path)] = systemError;
   }
   // The disk takes `bytes` more bytes in all; a write beyond takes what is left (a short write),
-  // and once nothing is left it fails with ENOSPC.
+  // and once nothing is left it fails as a full disk.
   void diskFullAfter(std::size_t bytes) {
     spaceLeft_ = bytes;
     limitedSpace_ = true;
@@ -49,7 +50,7 @@ class MemoryFileSystem : public FileSystem {
   // Answer entryExists with "not known", as a file system without a cheap check would, so that
   // every name is looked up in its directory's listing.
   void withoutEntryCheck() { entryCheck_ = false; }
-  // Another program holds the write lock on `path`: lockForWriting answers EAGAIN at once.
+  // Another program holds the write lock on `path`: lockForWriting answers at once that the lock is held.
   void lockedByAnother(const std::string& path) { lockedByOthers_.insert(canonical(path)); }
   // Drive `letter` (upper case) stands for `folder`; `holdsCurrentDirectory` says whether "."
   // lies in it. The folder is found when it has been added as a directory.

@@ -1,23 +1,32 @@
 #include "testing/temporary_directory.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <system_error>
-#include <vector>
-
-#include <stdlib.h>
 
 #include "testing/file_bytes.h"
 
 namespace quorlist::testing {
 
+// A directory of a fresh random name, for the owner alone; a name that is taken is passed over,
+// as mkdtemp would, on every system.
 TemporaryDirectory::TemporaryDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quorlist-XXXXXX").string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (::mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = buffer.data();
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "quorlist-%08x", static_cast<unsigned>(random()));
+    std::filesystem::path candidate = base / name;
+    std::error_code error;
+    if (!std::filesystem::create_directory(candidate, error)) continue;
+    std::filesystem::permissions(candidate, std::filesystem::perms::owner_all, error);
+    path_ = candidate.string();
+    return;
+  }
+  throw std::runtime_error("cannot make a temporary directory in " + base.string());
 }
 
 TemporaryDirectory::~TemporaryDirectory() {

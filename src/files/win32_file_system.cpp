@@ -1,0 +1,192 @@
+// The machine's own files through the Win32 interface. Every file is opened shared for reading,
+// writing and deletion, so the board on this node or another may keep the caller log open and
+// append to it while the run reads it, and may read the bulletin while the run writes it. Paths
+// are the board's own: code page 437 bytes, turned into UTF-16 and handed to the system as they
+// stand, drive letters, backslashes and case included. Every failure is handed back as its
+// GetLastError value.
+#include <windows.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "files/file_system.h"
+#include "files/win32_code_page.h"
+
+namespace quorlist {
+
+namespace {
+
+constexpr DWORD SHARE_EVERYTHING = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+SystemAnswer failure(DWORD systemError) {
+  return SystemAnswer{0, static_cast<int>(systemError)};
+}
+SystemAnswer lastFailure() {
+  return failure(::GetLastError());
+}
+SystemAnswer success(std::int64_t value) {
+  return SystemAnswer{value, 0};
+}
+
+// A name holding a NUL byte cannot be handed to the system whole; it is refused rather than
+// cut, so that no other file than the one named is ever touched.
+bool isUsableName(const std::string& path) {
+  return path.find('\0') == std::string::npos;
+}
+
+struct OpenRequest {
+  DWORD access;
+  DWORD disposition;
+};
+
+OpenRequest openRequest(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::READ_EXISTING:
+      return {GENERIC_READ, OPEN_EXISTING};
+    case OpenMode::WRITE_CREATE_TRUNCATE:
+      return {GENERIC_WRITE, CREATE_ALWAYS};
+    case OpenMode::READ_CREATE:
+      return {GENERIC_READ, OPEN_ALWAYS};
+  }
+  return {GENERIC_READ, OPEN_EXISTING};
+}
+
+// The drive that `wide` names at its start ("C:"), as a root the system can be asked about.
+bool driveRootOf(const std::wstring& wide, std::wstring& root) {
+  if (wide.size() < 2 || wide[1] != L':') return false;
+  wchar_t letter = wide[0];
+  if (!((letter >= L'A' && letter <= L'Z') || (letter >= L'a' && letter <= L'z'))) return false;
+  root = std::wstring{letter, L':', L'\\'};
+  return true;
+}
+
+// Windows answers a path on a drive that does not exist as a missing file or directory; the
+// run tells the sysop of the missing drive instead.
+DWORD refinedOpenError(DWORD error, const std::wstring& wide) {
+  if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return error;
+  std::wstring root;
+  if (!driveRootOf(wide, root)) return error;
+  return ::GetDriveTypeW(root.c_str()) == DRIVE_NO_ROOT_DIR ? ERROR_INVALID_DRIVE : error;
+}
+
+// The system's handles behind the small numbers the seam hands out.
+class HandleTable {
+ public:
+  int add(HANDLE handle) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    auto freeSlot = std::find(handles_.begin(), handles_.end(), INVALID_HANDLE_VALUE);
+    if (freeSlot != handles_.end()) {
+      *freeSlot = handle;
+      return static_cast<int>(freeSlot - handles_.begin()) + FIRST_NUMBER;
+    }
+    handles_.push_back(handle);
+    return static_cast<int>(handles_.size()) - 1 + FIRST_NUMBER;
+  }
+
+  HANDLE find(int number) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    std::size_t slot = static_cast<std::size_t>(number - FIRST_NUMBER);
+    return number >= FIRST_NUMBER && slot < handles_.size() ? handles_[slot] : INVALID_HANDLE_VALUE;
+  }
+
+  HANDLE remove(int number) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    std::size_t slot = static_cast<std::size_t>(number - FIRST_NUMBER);
+    if (number < FIRST_NUMBER || slot >= handles_.size()) return INVALID_HANDLE_VALUE;
+    HANDLE handle = handles_[slot];
+    handles_[slot] = INVALID_HANDLE_VALUE;
+    return handle;
+  }
+
+ private:
+  static constexpr int FIRST_NUMBER = 3;
+  std::mutex mutex_;
+  std::vector<HANDLE> handles_;
+};
+
+class Win32FileSystem : public FileSystem {
+ public:
+  SystemAnswer openFile(const std::string& path, OpenMode mode) override {
+    if (!isUsableName(path)) return failure(ERROR_INVALID_NAME);
+    const std::wstring wide = wideFromCodePage437(path);
+    const OpenRequest request = openRequest(mode);
+    HANDLE handle = ::CreateFileW(wide.c_str(), request.access, SHARE_EVERYTHING, nullptr,
+                                  request.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return failure(refinedOpenError(::GetLastError(), wide));
+    return success(handles_.add(handle));
+  }
+
+  SystemAnswer readAt(int handle, std::uint64_t offset, char* buffer, std::size_t size) override {
+    OVERLAPPED place{};
+    place.Offset = static_cast<DWORD>(offset);
+    place.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD count = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
+    if (!::ReadFile(handles_.find(handle), buffer, wanted, &count, &place)) {
+      // A read that starts at or past the end of the file is a read of no bytes.
+      if (::GetLastError() == ERROR_HANDLE_EOF) return success(0);
+      return lastFailure();
+    }
+    return success(count);
+  }
+
+  SystemAnswer writeBytes(int handle, const char* data, std::size_t size) override {
+    DWORD count = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
+    if (!::WriteFile(handles_.find(handle), data, wanted, &count, nullptr)) return lastFailure();
+    return success(count);
+  }
+
+  SystemAnswer fileLength(int handle) override {
+    LARGE_INTEGER length{};
+    if (!::GetFileSizeEx(handles_.find(handle), &length)) return lastFailure();
+    return success(length.QuadPart);
+  }
+
+  void closeFile(int handle) override {
+    HANDLE removed = handles_.remove(handle);
+    if (removed != INVALID_HANDLE_VALUE) ::CloseHandle(removed);
+  }
+
+  SystemAnswer listDirectory(const std::string& directory,
+                             std::vector<std::string>& names) override {
+    names.clear();
+    if (!isUsableName(directory)) return failure(ERROR_INVALID_NAME);
+    const std::wstring pattern = wideFromCodePage437(directory) + L"\\*";
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return lastFailure();
+    do {
+      std::wstring name = found.cFileName;
+      if (name != L"." && name != L"..") names.push_back(codePage437FromWide(name));
+    } while (::FindNextFileW(search, &found));
+    const DWORD error = ::GetLastError();
+    ::FindClose(search);
+    if (error != ERROR_NO_MORE_FILES) {
+      names.clear();
+      return failure(error);
+    }
+    std::sort(names.begin(), names.end());
+    return success(0);
+  }
+
+  bool entryExists(const std::string& path) override {
+    if (!isUsableName(path)) return false;
+    return ::GetFileAttributesW(wideFromCodePage437(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  bool takesBoardPaths() const override { return true; }
+
+ private:
+  HandleTable handles_;
+};
+
+}  // namespace
+
+FileSystem& hostFileSystem() {
+  static Win32FileSystem fileSystem;
+  return fileSystem;
+}
+
+}  // namespace quorlist

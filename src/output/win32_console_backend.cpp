@@ -1,0 +1,62 @@
+#include "output/win32_console_backend.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "output/cp437.h"
+
+namespace quorlist {
+
+Win32ConsoleBackend::Win32ConsoleBackend(std::unique_ptr<ConsoleDevice> device, int rows,
+                                         int columns)
+    : device_(std::move(device)),
+      rows_(std::clamp(rows, 0, SCREEN_ROWS)),
+      columns_(std::clamp(columns, 0, WIDE_SCREEN_COLUMNS)),
+      shown_(static_cast<std::size_t>(rows_)) {}
+
+Win32ConsoleBackend::~Win32ConsoleBackend() {
+  finish();
+}
+
+std::u16string Win32ConsoleBackend::rowGlyphs(const Screen& screen, int row) const {
+  const int visible = std::min(columns_, screen.columns());
+  std::u16string glyphs;
+  glyphs.reserve(static_cast<std::size_t>(visible));
+  for (int column = 1; column <= visible; ++column) {
+    glyphs.push_back(cp437Utf16(screen.cell(row, column)));
+  }
+  return glyphs;
+}
+
+void Win32ConsoleBackend::showScreen(const Screen& screen) {
+  for (int row = 1; row <= rows_; ++row) {
+    std::u16string glyphs = rowGlyphs(screen, row);
+    std::u16string& shown = shown_[static_cast<std::size_t>(row - 1)];
+    if (glyphs == shown) continue;
+    device_->writeCells(row, 1, glyphs);
+    shown = std::move(glyphs);
+  }
+  if (screen.cursorRow() <= rows_ && screen.cursorColumn() <= columns_) {
+    device_->placeCursor(screen.cursorRow(), screen.cursorColumn());
+  }
+}
+
+void Win32ConsoleBackend::ringBell() {
+  auto previous = std::make_shared<std::thread>(std::move(bell_));
+  try {
+    bell_ = std::thread([device = device_, previous] {
+      if (previous->joinable()) previous->join();
+      device->soundTone(BELL_TONE_HERTZ, BELL_TONE_MILLISECONDS);
+    });
+  } catch (const std::system_error&) {
+    // No thread to spare: this tone is left out, as a console that cannot sound would; the one
+    // before still ends before the run does.
+    if (previous->joinable()) previous->join();
+  }
+}
+
+void Win32ConsoleBackend::finish() {
+  if (bell_.joinable()) bell_.join();
+}
+
+}  // namespace quorlist

@@ -1,0 +1,22 @@
+// The POSIX process: the shell has already split the command line into words.
+#include <csignal>
+
+#include "run/process_start.h"
+
+namespace quorlist {
+
+// A bulletin on a pipe whose reader went away, or past the process's file-size limit, must end
+// the run through its error stop (61, 75), not kill the program with a signal. A terminal that
+// hangs up (its window closed, the line dropped) must not end the run either: the bulletin is
+// finished and the screen goes silent.
+void prepareProcess() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGHUP, SIG_IGN);
+}
+
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+}  // namespace quorlist

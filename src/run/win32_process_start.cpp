@@ -1,0 +1,33 @@
+// The Windows process: the command line is taken as the system keeps it, one text, so that the
+// node argument has exactly the bytes the board's batch file wrote (no word splitting, no quote
+// removal), turned into the board's code page 437.
+#include <windows.h>
+
+#include "files/win32_code_page.h"
+#include "run/process_start.h"
+#include "run/win32_command_line.h"
+
+namespace quorlist {
+
+std::wstring_view commandLineTail(std::wstring_view commandLine) {
+  std::size_t end;
+  if (!commandLine.empty() && commandLine.front() == L'"') {
+    end = commandLine.find(L'"', 1);
+    end = end == std::wstring_view::npos ? commandLine.size() : end + 1;
+  } else {
+    end = commandLine.find_first_of(L" \t");
+    end = end == std::wstring_view::npos ? commandLine.size() : end;
+  }
+  return commandLine.substr(end);
+}
+
+// Nothing in a Windows process ends it when a file call fails; the call answers an error.
+void prepareProcess() {}
+
+std::vector<std::string> commandLineArguments(int, char**) {
+  std::string tail = codePage437FromWide(commandLineTail(::GetCommandLineW()));
+  if (tail.empty()) return {};
+  return {tail};
+}
+
+}  // namespace quorlist

@@ -1,0 +1,32 @@
+#include <windows.h>
+
+#include "testing/host_errors.h"
+
+namespace quorlist::testing {
+
+int missingFileError() {
+  return ERROR_FILE_NOT_FOUND;
+}
+int missingDirectoryError() {
+  return ERROR_PATH_NOT_FOUND;
+}
+int notADirectoryError() {
+  return ERROR_DIRECTORY;
+}
+int isADirectoryError() {
+  return ERROR_ACCESS_DENIED;
+}
+int badHandleError() {
+  return ERROR_INVALID_HANDLE;
+}
+int diskFullError() {
+  return ERROR_DISK_FULL;
+}
+int mediaFailureError() {
+  return ERROR_CRC;
+}
+int lockHeldError() {
+  return ERROR_LOCK_VIOLATION;
+}
+
+}  // namespace quorlist::testing
