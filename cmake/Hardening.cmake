@@ -10,7 +10,14 @@ set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 add_library(quorlist_hardening INTERFACE)
 if(QUORLIST_HARDEN)
   target_compile_options(quorlist_hardening INTERFACE -fstack-protector-strong)
-  target_link_options(quorlist_hardening INTERFACE -Wl,-z,relro -Wl,-z,now)
+  if(WIN32)
+    # A Windows program: loaded at a random address, its data never run as code; the stack
+    # protector's and the fortified calls' checks come from libssp, linked in whole.
+    target_link_options(quorlist_hardening INTERFACE -fstack-protector-strong -Wl,--dynamicbase
+                        -Wl,--nxcompat)
+  else()
+    target_link_options(quorlist_hardening INTERFACE -Wl,-z,relro -Wl,-z,now)
+  endif()
   if(NOT QUORLIST_SANITIZE)
     set(optimised $<CONFIG:Release,RelWithDebInfo,MinSizeRel>)
     target_compile_options(quorlist_hardening INTERFACE

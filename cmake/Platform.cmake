@@ -6,6 +6,7 @@
 set(QUORLIST_POSIX_FILES
     files/system_errors.cpp
     output/terminal.cpp
+    output/terminal_test.cpp
     files/system_errors_test.cpp
     files/file_access_test.cpp
     files/line_writer_test.cpp

@@ -214,7 +214,33 @@ TEST_F(ResolveDriveFolderTest, TellsWhereADriveLetterLands) {
   EXPECT_EQ(unmapped->startsFrom, ".");
 }
 
+// A file system that reads the board's names itself gets each path as written, only cut, and
+// is never asked for a listing.
+TEST(ResolveForBoardPathsTest, HandsThePathOverAsWritten) {
+  class BoardPathFileSystem : public MemoryFileSystem {
+   public:
+    bool takesBoardPaths() const override { return true; }
+  } fileSystem;
+  fileSystem.addDirectory("/bbs");
+  fileSystem.addFile("/bbs/log.dat", "");
+  fileSystem.mapDrive('C', "/bbs");
+  const ResolveCase cases[] = {
+      {"c:\\bbs\\Log.Dat", "c:\\bbs\\Log.Dat", true},
+      {"C:\\NOPE\\LOG.DAT", "C:\\NOPE\\LOG.DAT", true},
+      {"\\\\server\\share\\x", "\\\\server\\share\\x", true},
+      {std::string(300, 'a'), std::string(255, 'a'), true},
+  };
+  for (const ResolveCase& c : cases) {
+    ResolvedPath resolved = resolveFilePath(fileSystem, textOf(c.path));
+    EXPECT_EQ(resolved.hostPath, c.hostPath) << c.path;
+    EXPECT_EQ(resolved.directoryFound, c.directoryFound) << c.path;
+  }
+  EXPECT_EQ(fileSystem.listCalls(), 0);
+}
+
 // The same rules on the machine's own file system, where "." and ".." are real entries too.
+// Where the machine's file system reads the board's names itself (Windows), there is nothing
+// to match.
 class ResolveOnHostTest : public ::testing::Test {
  protected:
   ResolveOnHostTest() {
@@ -235,6 +261,7 @@ class ResolveOnHostTest : public ::testing::Test {
 };
 
 TEST_F(ResolveOnHostTest, MatchesLowerUpperAndMixedCase) {
+  if (hostFileSystem().takesBoardPaths()) GTEST_SKIP() << "the file system matches names itself";
   const std::string root = directory.path();
   const ResolveCase cases[] = {
       {root + "/BBS/LOG.DAT", root + "/bbs/log.dat", true, CaseMatch::IGNORING_CASE},

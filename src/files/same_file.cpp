@@ -11,10 +11,14 @@ struct PlacedName {
   std::string_view name;
 };
 
+// The directory and the last name of a host path. A backslash separates as "/" does, for the paths
+// that a file system taking the board's names is handed as written; a root ("/" or a drive's root)
+// keeps its separator, so that it names the root and not the current directory.
 PlacedName placeOf(const std::string& hostPath) {
-  std::size_t slash = hostPath.rfind('/');
+  std::size_t slash = hostPath.find_last_of("/\\");
   if (slash == std::string::npos) return PlacedName{".", hostPath};
-  std::string directory = slash == 0 ? "/" : hostPath.substr(0, slash);
+  bool isRoot = slash == 0 || (slash == 2 && hostPath[1] == ':');
+  std::string directory = hostPath.substr(0, isRoot ? slash + 1 : slash);
   return PlacedName{directory, std::string_view(hostPath).substr(slash + 1)};
 }
 

@@ -7,7 +7,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "files/file_system.h"
@@ -44,12 +46,27 @@ OpenRequest openRequest(OpenMode mode) {
   switch (mode) {
     case OpenMode::READ_EXISTING:
       return {GENERIC_READ, OPEN_EXISTING};
-    case OpenMode::WRITE_CREATE_TRUNCATE:
-      return {GENERIC_WRITE, CREATE_ALWAYS};
+    case OpenMode::WRITE_CREATE:
+      return {GENERIC_WRITE, OPEN_ALWAYS};
     case OpenMode::READ_CREATE:
       return {GENERIC_READ, OPEN_ALWAYS};
   }
   return {GENERIC_READ, OPEN_EXISTING};
+}
+
+// The write lock is a lock on one byte far beyond any real end of file. A lock on Windows keeps
+// every other handle from the bytes it covers, so a lock over the file itself would keep the
+// board from reading the bulletin while it is written; the byte past the end keeps the lock
+// between writers only, as an advisory lock does, while readers read on.
+constexpr DWORD LOCK_OFFSET_HIGH = 0x7FFFFFFF;
+constexpr DWORD LOCK_OFFSET_LOW = 0xFFFFFFFE;
+constexpr std::chrono::milliseconds LOCK_RETRY_INTERVAL{10};
+
+bool tryLockForWriting(HANDLE handle) {
+  OVERLAPPED place{};
+  place.Offset = LOCK_OFFSET_LOW;
+  place.OffsetHigh = LOCK_OFFSET_HIGH;
+  return ::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place);
 }
 
 // The drive that `wide` names at its start ("C:"), as a root the system can be asked about.
@@ -147,6 +164,52 @@ class Win32FileSystem : public FileSystem {
   void closeFile(int handle) override {
     HANDLE removed = handles_.remove(handle);
     if (removed != INVALID_HANDLE_VALUE) ::CloseHandle(removed);
+  }
+
+  // Opened for no access at all, so that neither a holder that shares nothing nor a directory
+  // stands in the way of telling which file a path names.
+  SystemAnswer identifyFile(const std::string& path, FileIdentity& identity) override {
+    if (!isUsableName(path)) return failure(ERROR_INVALID_NAME);
+    const std::wstring wide = wideFromCodePage437(path);
+    HANDLE handle = ::CreateFileW(wide.c_str(), 0, SHARE_EVERYTHING, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return failure(refinedOpenError(::GetLastError(), wide));
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = ::GetFileInformationByHandle(handle, &information);
+    const DWORD error = ::GetLastError();
+    ::CloseHandle(handle);
+    if (!known) return failure(error);
+    identity.volume = information.dwVolumeSerialNumber;
+    identity.file = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+    return success(0);
+  }
+
+  // Tried at once and then every LOCK_RETRY_INTERVAL until `patience` is over; the last refusal
+  // (ERROR_LOCK_VIOLATION while another holder keeps it) is the answer.
+  // A device (NUL, a printer port) has no turns to take.
+  SystemAnswer lockForWriting(int handle, std::chrono::milliseconds patience) override {
+    HANDLE file = handles_.find(handle);
+    if (::GetFileType(file) != FILE_TYPE_DISK) return success(0);
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+      if (tryLockForWriting(file)) return success(0);
+      const DWORD error = ::GetLastError();
+      auto now = std::chrono::steady_clock::now();
+      if (error != ERROR_LOCK_VIOLATION || now >= deadline) return failure(error);
+      std::this_thread::sleep_for(
+          std::min<std::chrono::steady_clock::duration>(LOCK_RETRY_INTERVAL, deadline - now));
+    }
+  }
+
+  // A device is left as it is, as there is nothing in it to cut.
+  SystemAnswer truncateFile(int handle) override {
+    HANDLE file = handles_.find(handle);
+    if (::GetFileType(file) != FILE_TYPE_DISK) return success(0);
+    LARGE_INTEGER start{};
+    if (!::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) || !::SetEndOfFile(file)) {
+      return lastFailure();
+    }
+    return success(0);
   }
 
   SystemAnswer listDirectory(const std::string& directory,

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "files/file_access.h"
+#include "files/system_errors.h"
 #include "testing/catch_run_error.h"
 #include "testing/temporary_directory.h"
 
@@ -166,6 +168,47 @@ TEST_F(Win32FileAccessTest, NamesAreCodePage437AndCaseIsLeftToTheSystem) {
   std::vector<std::string> names;
   hostFileSystem().listDirectory(windowsPath("BBS"), names);
   EXPECT_EQ(names, (std::vector<std::string>{"MEN\x81.TXT", "caller.log"}));
+}
+
+// Two runs on one bulletin take turns by the write lock, while the board reads the bulletin on:
+// the lock keeps out writers only.
+TEST_F(Win32FileAccessTest, TheWriteLockKeepsOutWritersNotReaders) {
+  FileSystem& host = hostFileSystem();
+  const std::string bulletin = windowsPath("BBS\\BULL.TXT");
+  directory.writeFile("BBS/BULL.TXT", "{NS\r\n");
+  const int first = static_cast<int>(host.openFile(bulletin, OpenMode::WRITE_CREATE).value);
+  const int second = static_cast<int>(host.openFile(bulletin, OpenMode::WRITE_CREATE).value);
+  const int reader = static_cast<int>(host.openFile(bulletin, OpenMode::READ_EXISTING).value);
+  ASSERT_FALSE(host.lockForWriting(first, std::chrono::milliseconds(0)).failed());
+
+  SystemAnswer refused = host.lockForWriting(second, std::chrono::milliseconds(50));
+  ASSERT_TRUE(refused.failed());
+  EXPECT_EQ(errorNumberForSystemError(refused.error), 70);
+  char bytes[8] = {};
+  EXPECT_EQ(host.readAt(reader, 0, bytes, sizeof bytes).value, 5);
+
+  EXPECT_FALSE(host.truncateFile(first).failed());
+  EXPECT_EQ(host.fileLength(reader).value, 0);
+  host.closeFile(first);
+  EXPECT_FALSE(host.lockForWriting(second, std::chrono::milliseconds(0)).failed());
+  host.closeFile(second);
+  host.closeFile(reader);
+}
+
+// A file is the same file by whatever spelling names it; a directory has an identity too.
+TEST_F(Win32FileAccessTest, IdentityFollowsTheFileNotTheSpelling) {
+  FileSystem& host = hostFileSystem();
+  directory.writeFile("BBS/OTHER.LOG", "");
+  FileIdentity log, again, other, folder;
+  ASSERT_FALSE(host.identifyFile(windowsPath("BBS\\CALLER.LOG"), log).failed());
+  ASSERT_FALSE(host.identifyFile(windowsPath("bbs\\..\\BBS\\Caller.Log"), again).failed());
+  ASSERT_FALSE(host.identifyFile(windowsPath("BBS\\OTHER.LOG"), other).failed());
+  ASSERT_FALSE(host.identifyFile(windowsPath("BBS"), folder).failed());
+  EXPECT_EQ(log, again);
+  EXPECT_NE(log, other);
+  EXPECT_NE(log, folder);
+  FileIdentity none;
+  EXPECT_TRUE(isMissingEntry(host.identifyFile(windowsPath("BBS\\NONE.LOG"), none).error));
 }
 
 }  // namespace

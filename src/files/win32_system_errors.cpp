@@ -98,6 +98,10 @@ bool isMissingDirectory(int systemError) {
          systemError == ERROR_FILE_NOT_FOUND;
 }
 
+bool isLockingUnsupported(int systemError) {
+  return systemError == ERROR_NOT_SUPPORTED || systemError == ERROR_INVALID_FUNCTION;
+}
+
 void raiseSystemError(int systemError, Position where) {
   raiseRunError(errorNumberForSystemError(systemError), where);
 }

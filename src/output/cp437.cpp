@@ -7,7 +7,8 @@ namespace quorlist {
 
 namespace {
 
-// Unicode for each code. 0 and 255 (a non-breaking space on the PC) are shown as plain spaces.
+// Unicode for each code, all below U+10000. 0 and 255 (a non-breaking space on the PC) are shown as
+// plain spaces.
 constexpr std::array<char32_t, 256> UNICODE_GLYPHS = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 0x00
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  //
@@ -93,6 +94,10 @@ const std::array<std::string, 256>& utf8Glyphs() {
 
 std::string_view cp437Utf8(unsigned char code) {
   return utf8Glyphs()[code];
+}
+
+char16_t cp437Utf16(unsigned char code) {
+  return static_cast<char16_t>(UNICODE_GLYPHS[code]);
 }
 
 char cp437Ascii(unsigned char code) {

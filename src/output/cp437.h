@@ -11,6 +11,10 @@ namespace quorlist {
 // The UTF-8 bytes of the glyph for `code`; always one printable character of one column.
 std::string_view cp437Utf8(unsigned char code);
 
+// The same glyph as one UTF-16 code unit (every glyph lies in the Basic Multilingual Plane), for
+// a console that takes UTF-16.
+char16_t cp437Utf16(unsigned char code);
+
 // The nearest printable ASCII character (32 to 126) for `code`: letters with accents give the
 // plain letter, box drawing "+", "-", "|" and "=", blocks and shades "#", arrows "<", ">", "^"
 // and "v", and a glyph with no likeness in ASCII gives "?".

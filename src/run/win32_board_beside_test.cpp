@@ -81,6 +81,13 @@ class BoardBeside : public FileSystem {
                              std::vector<std::string>& names) override {
     return host_.listDirectory(directory, names);
   }
+  SystemAnswer identifyFile(const std::string& path, FileIdentity& identity) override {
+    return host_.identifyFile(path, identity);
+  }
+  SystemAnswer lockForWriting(int handle, std::chrono::milliseconds patience) override {
+    return host_.lockForWriting(handle, patience);
+  }
+  SystemAnswer truncateFile(int handle) override { return host_.truncateFile(handle); }
   bool entryExists(const std::string& path) override { return host_.entryExists(path); }
   bool takesBoardPaths() const override { return host_.takesBoardPaths(); }
 
