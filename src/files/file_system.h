@@ -1,8 +1,8 @@
 // The seam between the program and the operating system's files: a handful of calls shaped
 // like the C interface beneath them. Each call answers with a value or with the operating
-// system's error code (an errno value, or a GetLastError value on Windows); turning that code into a run error is the business
-// of the file-access room, in one place (system_errors.h). Tests swap in an in-memory file
-// system whose calls can be made to fail.
+// system's error code (an errno value, or a GetLastError value on Windows); turning that code into
+// a run error is the business of the file-access room, in one place (system_errors.h). Tests swap
+// in an in-memory file system whose calls can be made to fail.
 #pragma once
 
 #include <chrono>

@@ -345,7 +345,8 @@ TEST_F(CallerScan, RefusedLineStopsTheScan) {
 TEST_F(CallerScan, ReadFailureKeepsTheLinesWritten) {
   Records records = joinCalls({threeRecordCall("ANN"), threeRecordCall("BOB")});
   fileSystem.beforeEachRead([this] {
-    if (fileSystem.fetchedRecords.size() == 4) fileSystem.failReads(LOG_PATH, testing::mediaFailureError());
+    if (fileSystem.fetchedRecords.size() == 4)
+      fileSystem.failReads(LOG_PATH, testing::mediaFailureError());
   });
   expectRunError(MEDIA_ERROR, Position::READ_CALLER_RECORD, [&] { scan(records, -1); });
   EXPECT_EQ(sink.writtenLines(), Lines{listedLine("ANN")});

@@ -50,7 +50,8 @@ class MemoryFileSystem : public FileSystem {
   // Answer entryExists with "not known", as a file system without a cheap check would, so that
   // every name is looked up in its directory's listing.
   void withoutEntryCheck() { entryCheck_ = false; }
-  // Another program holds the write lock on `path`: lockForWriting answers at once that the lock is held.
+  // Another program holds the write lock on `path`: lockForWriting answers at once that the lock is
+  // held.
   void lockedByAnother(const std::string& path) { lockedByOthers_.insert(canonical(path)); }
   // Drive `letter` (upper case) stands for `folder`; `holdsCurrentDirectory` says whether "."
   // lies in it. The folder is found when it has been added as a directory.
