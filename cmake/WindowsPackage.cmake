@@ -1,0 +1,69 @@
+# The Windows zip: `cpack` in a configured Windows build directory gives
+# quorlist-<version>-windows-x64.zip (or -windows-x86.zip) holding one folder of that name with
+# the programs (quorlist.exe, quorlist-check.exe), the README, the license, each manual page as
+# plain text (quorlist.txt, quorlist-check.txt) and the example node in EXAMPLE\ with a batch
+# file, RUNNODE.BAT, that runs quorlist on it. Text made here has CR LF line ends, as Windows
+# programs expect.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(QUORLIST_WINDOWS_ARCHITECTURE x64)
+else()
+  set(QUORLIST_WINDOWS_ARCHITECTURE x86)
+endif()
+
+find_program(QUORLIST_GROFF groff)
+if(NOT QUORLIST_GROFF)
+  message(WARNING "no groff: the zip will hold no manual pages as text")
+endif()
+set(QUORLIST_WINDOWS_TREE ${PROJECT_BINARY_DIR}/windows-package)
+
+# The manual page NAME.1 as plain text: groff's ASCII output without bold, underline or
+# overstriking, with CR LF line ends.
+set(QUORLIST_PAGE_AS_TEXT ${PROJECT_BINARY_DIR}/PageAsText.cmake)
+file(WRITE ${QUORLIST_PAGE_AS_TEXT} [=[
+execute_process(COMMAND "${groff}" -man -Tascii -P-cbou "${page}" OUTPUT_VARIABLE formatted
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "groff could not format ${page}")
+endif()
+string(REPLACE "\n" "\r\n" formatted "${formatted}")
+file(WRITE "${text}" "${formatted}")
+]=])
+
+function(quorlist_install_windows_program name)
+  install(TARGETS ${name} RUNTIME DESTINATION .)
+  if(NOT QUORLIST_GROFF)
+    return()
+  endif()
+  set(page ${PROJECT_SOURCE_DIR}/docs/${name}.1)
+  set(text ${QUORLIST_WINDOWS_TREE}/${name}.txt)
+  add_custom_command(OUTPUT ${text}
+                     COMMAND ${CMAKE_COMMAND} -Dgroff=${QUORLIST_GROFF} -Dpage=${page}
+                             -Dtext=${text} -P ${QUORLIST_PAGE_AS_TEXT}
+                     DEPENDS ${page} ${QUORLIST_PAGE_AS_TEXT} VERBATIM)
+  add_custom_target(${name}-page-text ALL DEPENDS ${text})
+  install(FILES ${text} DESTINATION .)
+endfunction()
+
+# The example node's batch file: what a board's batch file does after a call on node 1.
+set(QUORLIST_EXAMPLE_BATCH ${QUORLIST_WINDOWS_TREE}/RUNNODE.BAT)
+string(JOIN "\r\n" QUORLIST_EXAMPLE_BATCH_LINES
+       "@echo off"
+       "rem The example node: quorlist runs here as the board's batch file runs it after a"
+       "rem call on node 1. It reads CALL1.CFG in this folder and writes BULLETIN.TXT."
+       "cd /d \"%~dp0\""
+       "..\\quorlist.exe 1"
+       "")
+file(WRITE ${QUORLIST_EXAMPLE_BATCH} "${QUORLIST_EXAMPLE_BATCH_LINES}")
+
+install(FILES README.md DESTINATION .)
+install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+install(FILES examples/CALL1.CFG examples/CALLERS.LOG examples/HEADER.TXT
+              ${QUORLIST_EXAMPLE_BATCH} DESTINATION EXAMPLE)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME quorlist)
+set(CPACK_PACKAGE_VENDOR "quorlist developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME quorlist-${PROJECT_VERSION}-windows-${QUORLIST_WINDOWS_ARCHITECTURE})
+set(CPACK_STRIP_FILES ON)
+include(CPack)
