@@ -158,7 +158,9 @@ std::string openFix(const NodeFacts& facts, int errorNumber, int itemNumber) {
   const PathFacts* path = pathOfItem(facts, itemNumber);
   if (path == nullptr) return "";
   std::string item = itemLabel(itemNumber);
-  std::string correct = "correct item " + std::to_string(itemNumber) + " in " + facts.configName;
+  // Built by appends: a literal joined to a temporary string trips GCC 12's -Wrestrict.
+  std::string correct = "correct item ";
+  correct.append(std::to_string(itemNumber)).append(" in ").append(facts.configName);
   switch (errorNumber) {
     case BAD_FILE_NAME:
       return item + " is empty or holds * or ?. Fix: " + correct + ".";
