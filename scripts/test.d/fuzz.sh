@@ -34,8 +34,9 @@ declare -A max_len=(
   [whole_run_fuzz]=4096
   [screen_fuzz]=2048
   [terminal_fuzz]=1024
+  [check_fuzz]=4096
 )
-targets=${QUORLIST_FUZZ_TARGETS:-item_reader_fuzz whole_run_fuzz screen_fuzz terminal_fuzz}
+targets=${QUORLIST_FUZZ_TARGETS:-item_reader_fuzz whole_run_fuzz screen_fuzz terminal_fuzz check_fuzz}
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DQUORLIST_FUZZ=ON -DQUORLIST_SANITIZE=ON -DQUORLIST_TESTS=OFF >/dev/null

@@ -75,11 +75,15 @@ SystemAnswer WriteOverlay::openForReading(const std::string& path, OpenMode mode
   return newHandle(Handle{path, true});
 }
 
-// The file keeps its bytes until the run cuts it (truncateFile), as the host's would.
+// The file keeps its bytes until the run cuts it (truncateFile), as the host's would. What the
+// host itself says of the name comes first: a directory, or a path through a file, refuses a
+// write just as it refuses a read.
 SystemAnswer WriteOverlay::openForWriting(const std::string& path, OpenMode /*mode*/) {
   if (!holds(path)) {
+    int presence = hostPresence(path);
+    if (presence == EISDIR || presence == ENOTDIR) return failure(presence);
     if (int refusal = probe_.writeRefusal(path); refusal != 0) return failure(refusal);
-    bool existing = host_.entryExists(path) || existsByListing(path);
+    bool existing = presence != ENOENT;
     files_[path] = MemoryFile{"", !existing, existing, files_.size() + 1};
   }
   if (std::find(writtenPaths_.begin(), writtenPaths_.end(), path) == writtenPaths_.end()) {
@@ -88,10 +92,13 @@ SystemAnswer WriteOverlay::openForWriting(const std::string& path, OpenMode /*mo
   return newHandle(Handle{path, true});
 }
 
-bool WriteOverlay::existsByListing(const std::string& path) {
-  std::vector<std::string> names;
-  if (host_.listDirectory(parentOf(path), names).failed()) return false;
-  return std::find(names.begin(), names.end(), nameOf(path)) != names.end();
+// 0 when the host opens `path` for reading, else the error code it answers (ENOENT: nothing is
+// there).
+int WriteOverlay::hostPresence(const std::string& path) {
+  SystemAnswer opened = host_.openFile(path, OpenMode::READ_EXISTING);
+  if (opened.failed()) return opened.error;
+  host_.closeFile(static_cast<int>(opened.value));
+  return 0;
 }
 
 WriteOverlay::MemoryFile& WriteOverlay::bytesOf(const std::string& path) {

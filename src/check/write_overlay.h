@@ -92,7 +92,7 @@ class WriteOverlay : public FileSystem {
 
   SystemAnswer openForReading(const std::string& path, OpenMode mode);
   SystemAnswer openForWriting(const std::string& path, OpenMode mode);
-  bool existsByListing(const std::string& path);
+  int hostPresence(const std::string& path);
   MemoryFile& bytesOf(const std::string& path);
   SystemAnswer newHandle(Handle handle);
   Handle* findHandle(int handle);
