@@ -363,7 +363,7 @@ def hot_path_section(results, before):
                 f"{summary[0]:,}" if summary else "?", f"{summary[1]:,}" if summary else "?"))
     lines = ["## Hot path", "",
              "Wall time with no terminal, medians of one hyperfine invocation per node that "
-             "times three programs one after another: `bench/bare-start.c` (a C program that "
+             "times the programs one after another: `bench/bare-start.c` (a C program that "
              "only starts and exits), `bench/floor.c` (a C program that makes the mandated "
              "reads and writes and writes the same bulletin, checked byte for byte, and does "
              "nothing else) and quorlist%s." % (
@@ -375,7 +375,11 @@ def hot_path_section(results, before):
                  floor_calls["worst"] + floor_calls["typical"]),
              "",
              "Heap allocations of one whole run (valgrind's heap summary, memcheck): the small "
-             "node is the worst node's shape at a sixteenth of its size.", ""] + allocation_rows
+             "node is the worst node's shape at a sixteenth of its size. What is left is the "
+             "run's fixed set-up (the prepared paths, the list of open files, the C++ "
+             "runtime's own pool for exceptions) and the item reader's text growing once past "
+             "its inline storage for a header item longer than 128 bytes (the typical node's "
+             "header has none).", ""] + allocation_rows
     lines.append("")
     verdict = {
         "floor_ok": ratios["worst"][0] <= TARGET_FLOOR_RATIO,
@@ -602,7 +606,7 @@ def main():
     before = None
     for line in machine.splitlines():
         if line.startswith("before: "):
-            before = line[len("before: "):]
+            before = line[len("before: "):].split(" (")[0]
     hot_lines, hot = hot_path_section(results, before)
     out += hot_lines
     out += terminal_before(root, results, before)

@@ -9,7 +9,8 @@
 # Usage: bench/run.sh [RUNS]   (RUNS timed runs of each program on the worst node, 20 by default,
 #                              ten times as many on the typical node, after warm-ups)
 # With QUORLIST_BENCH_BEFORE naming another quorlist binary (an earlier build), that binary is
-# timed and its allocations counted beside this one's, and RESULTS.md shows both.
+# timed and its allocations counted beside this one's, and RESULTS.md shows both;
+# QUORLIST_BENCH_BEFORE_NAME says what it is (say, "main at 35d9f6f").
 # The terminal's figures (size queries, writes, paired timings in a pane) are then measured for
 # that binary too, in <node>/before/; `analyse.py --terminal-before` turns them into
 # bench/terminal-before.json, which RESULTS.md quotes when no earlier build is given.
@@ -54,6 +55,8 @@ mkdir -p "$results"
 {
   echo "nproc: $(nproc)"
   echo "cpu: $(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
+  echo "lscpu: $(lscpu | grep -E '^(Model name|Socket\(s\)|Core\(s\) per socket|Thread\(s\) per core):' |
+    sed 's/:  */: /' | paste -sd ';' | sed 's/;/; /g')"
   echo "kernel: $(uname -sr)"
   echo "memory: $(free -h | awk '/^Mem:/ {print $2}')"
   echo "compiler: $(g++ --version | head -1)"
@@ -62,7 +65,7 @@ mkdir -p "$results"
   echo "tmux: $(tmux -V)"
   echo "valgrind: $(valgrind --version)"
   echo "program: quorlist $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
-  [ -z "$before" ] || echo "before: $before"
+  [ -z "$before" ] || echo "before: $before (${QUORLIST_BENCH_BEFORE_NAME:-an earlier build})"
 } >"$results/machine.txt"
 
 # A run with no controlling terminal: a session of its own, every stream redirected.
