@@ -24,6 +24,7 @@ of one run on it.
 import json
 import os
 import re
+import statistics
 import sys
 
 ROWS, COLUMNS = 25, 80
@@ -297,14 +298,16 @@ def timings(path, before=None):
     quorlist."""
     with open(path) as f:
         results = json.load(f)["results"]
-    found = {}
+    pooled = {}
     for result in results:
         program = result["command"].split()[0]
         role = {"bare-start": "bare", "floor": "floor"}.get(os.path.basename(program), "quorlist")
         if before and program == before:
             role = "before"
-        found[role] = (result["median"] * 1000, result["stddev"] * 1000, len(result["times"]))
-    return found
+        # A program timed in several rounds appears once per round: its times are pooled.
+        pooled.setdefault(role, []).extend(result["times"])
+    return {role: (statistics.median(times) * 1000, statistics.pstdev(times) * 1000, len(times))
+            for role, times in pooled.items()}
 
 
 def median_ms(path):
@@ -362,8 +365,9 @@ def hot_path_section(results, before):
                 kind, f"{expected['records']:,}", f"{expected['header_bytes']:,}", program,
                 f"{summary[0]:,}" if summary else "?", f"{summary[1]:,}" if summary else "?"))
     lines = ["## Hot path", "",
-             "Wall time with no terminal, medians of one hyperfine invocation per node that "
-             "times the programs one after another: `bench/bare-start.c` (a C program that "
+             "Wall time with no terminal, medians of one hyperfine invocation per node in "
+             "which the programs take turns, five rounds of runs each, every program's rounds "
+             "pooled: `bench/bare-start.c` (a C program that "
              "only starts and exits), `bench/floor.c` (a C program that makes the mandated "
              "reads and writes and writes the same bulletin, checked byte for byte, and does "
              "nothing else) and quorlist%s." % (

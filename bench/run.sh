@@ -20,6 +20,7 @@ root=$(pwd)
 runs=${1:-20}
 build=$root/build-bench
 results=$build/results
+ROUNDS=5
 
 need() {
   local missing=()
@@ -118,13 +119,19 @@ for kind in worst typical; do
   cmp -s "$node/BULLETIN.TXT" "$out/bulletin-quorlist" ||
     { echo "the floor wrote another bulletin on the $kind node" >&2; exit 1; }
   (cd "$node" && detached strace -f -c -o "$out/strace-floor.txt" "$floor")
-  # A typical run takes about a millisecond: it gets more runs to give a steady median.
+  # A typical run takes about a millisecond: it gets more runs to give a steady median. The
+  # programs take turns in ROUNDS rounds of the one hyperfine invocation (hyperfine times its
+  # commands one after another), so that a change in the machine's load touches all alike;
+  # analyse.py pools each program's rounds.
   node_runs=$runs warmup=2
   [ "$kind" = typical ] && node_runs=$((runs * 10)) warmup=20
-  (cd "$node" && setsid -w hyperfine -N --runs "$node_runs" --warmup "$warmup" --style basic \
-    --export-json "$out/hyperfine.json" "$bare" "$floor" "${before_commands[@]}" "$bin 1" \
-    </dev/null \
-    >"$out/hyperfine.txt" 2>&1)
+  commands=()
+  for ((round = 0; round < ROUNDS; round++)); do
+    commands+=("$bare" "$floor" "${before_commands[@]}" "$bin 1")
+  done
+  (cd "$node" && setsid -w hyperfine -N --runs "$(((node_runs + ROUNDS - 1) / ROUNDS))" \
+    --warmup "$warmup" --style basic --export-json "$out/hyperfine.json" "${commands[@]}" \
+    </dev/null >"$out/hyperfine.txt" 2>&1)
   (cd "$node" && detached strace -f -c -o "$out/strace-notty.txt" "$bin" 1)
   # The same calls again, each with the file it went to, to tell the run's reads from the
   # loader's.
