@@ -310,8 +310,8 @@ def timings(path, before=None):
             for role, times in pooled.items()}
 
 
-def median_ms(path):
-    return timings(path)["quorlist"]
+def median_ms(path, before=None):
+    return timings(path, before)["quorlist"]
 
 
 def read_heap_summary(path):
@@ -397,7 +397,7 @@ def hot_path_section(results, before):
 RUN_FILES = ("CALL1.CFG", "HEADER.TXT", "CALLER.LOG", "BULLETIN.TXT")
 
 
-def node_section(root, folder, expected):
+def node_section(root, folder, expected, before=None):
     node = os.path.join(folder, "node")
     with open(os.path.join(node, "BULLETIN.TXT"), "rb") as f:
         bulletin = f.read()
@@ -408,7 +408,7 @@ def node_section(root, folder, expected):
     paired = paired_times(os.path.join(folder, "paired.json"))
     by_file = run_file_calls(os.path.join(folder, "trace-notty.txt"), RUN_FILES)
     rss = read_max_rss(os.path.join(folder, "time.txt"))
-    median, stddev, runs = median_ms(os.path.join(folder, "hyperfine.json"))
+    median, stddev, runs = median_ms(os.path.join(folder, "hyperfine.json"), before)
     stream = terminal_stream(os.path.join(folder, "tty-bytes"))
     banner = b"Last Callers File. " + source_text(root, "BANNER_CREDIT") + b". v"
     advert = source_text(root, "SCREEN_ADVERT")
@@ -596,21 +596,21 @@ def main():
            "cursor without changing a cell counts as nothing. The ratio to the bare changed "
            "cells (one byte each, no addressing) is given beside it.", "",
            "## Machine", "", "```", machine, "```", ""]
+    before = None
+    for line in machine.splitlines():
+        if line.startswith("before: "):
+            before = line[len("before: "):].split(" (")[0]
     verdicts = []
     for kind in ("worst", "typical"):
         folder = os.path.join(results, kind)
         with open(os.path.join(folder, "node", "bench-expected.json")) as f:
             expected = json.load(f)
-        rows, notes, summary = node_section(root, folder, expected)
+        rows, notes, summary = node_section(root, folder, expected, before)
         out += ["## %s node" % ("Worst-case" if kind == "worst" else "Typical"), "",
                 describe(expected) + ".", ""] + rows + [""]
         for note in notes:
             out += [note, ""]
         verdicts.append((kind, summary))
-    before = None
-    for line in machine.splitlines():
-        if line.startswith("before: "):
-            before = line[len("before: "):].split(" (")[0]
     hot_lines, hot = hot_path_section(results, before)
     out += hot_lines
     out += terminal_before(root, results, before)

@@ -126,6 +126,9 @@ for kind in worst typical; do
   node_runs=$runs warmup=2
   [ "$kind" = typical ] && node_runs=$((runs * 10)) warmup=20
   commands=()
+  # What earlier runs wrote is put on disk first, so that its write-back does not fall into
+  # these timings.
+  sync
   for ((round = 0; round < ROUNDS; round++)); do
     commands+=("$bare" "$floor" "${before_commands[@]}" "$bin 1")
   done
