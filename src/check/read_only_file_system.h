@@ -42,6 +42,7 @@ class ReadOnlyFileSystem : public FileSystem {
   }
   bool entryExists(const std::string& path) override { return host_.entryExists(path); }
   std::optional<DriveFolder> driveFolder(char letter) override { return host_.driveFolder(letter); }
+  bool takesBoardPaths() const override { return host_.takesBoardPaths(); }
 
  protected:
   // Called with each file opened for reading, before anything is read from it.

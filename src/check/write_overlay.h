@@ -63,6 +63,7 @@ class WriteOverlay : public FileSystem {
                              std::vector<std::string>& names) override;
   bool entryExists(const std::string& path) override;
   std::optional<DriveFolder> driveFolder(char letter) override { return host_.driveFolder(letter); }
+  bool takesBoardPaths() const override { return host_.takesBoardPaths(); }
 
   // What the run did, by host path.
   bool holds(const std::string& path) const { return files_.count(path) != 0; }

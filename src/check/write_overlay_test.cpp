@@ -96,6 +96,20 @@ TEST_F(WriteOverlayTest, ReadsOfUnchangedFilesGoToTheHost) {
   EXPECT_TRUE(overlay.writtenPaths().empty());
 }
 
+// A file system that reads board paths itself, as Windows does.
+class BoardPathHost : public MemoryFileSystem {
+ public:
+  bool takesBoardPaths() const override { return true; }
+};
+
+TEST(WriteOverlay, PassesOnHowTheHostTakesPaths) {
+  BoardPathHost boardPaths;
+  MemoryFileSystem hostPaths;
+  AllowingWriteProbe probe;
+  EXPECT_TRUE(WriteOverlay(boardPaths, probe).takesBoardPaths());
+  EXPECT_FALSE(WriteOverlay(hostPaths, probe).takesBoardPaths());
+}
+
 TEST_F(WriteOverlayTest, RefusesWhatTheHostWouldRefuse) {
   probe.refuse("OLD.TXT", EACCES);
   probe.refuse("NEW.LOG", EROFS);
