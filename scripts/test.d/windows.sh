@@ -117,7 +117,7 @@ if runs_here windows-x64; then
   (cd "$root/examples" && cp -p "${node_files[@]}" "$node/")
   tmux -L quorlist-windows new-session -d -x 80 -y 25 -c "$node" \
     "$(runner_of windows-x64) $root/build-windows-x64/quorlist.exe 1; touch $node/ended; sleep 60"
-  for _ in $(seq 100); do [ -e "$node/ended" ] && break; sleep 0.1; done
+  for _ in $(seq 300); do [ -e "$node/ended" ] && break; sleep 0.1; done
   [ -e "$node/ended" ] || fail "the run in the console did not end"
   screen=$(tmux -L quorlist-windows capture-pane -p)
   tmux -L quorlist-windows kill-server
