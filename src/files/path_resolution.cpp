@@ -167,6 +167,8 @@ bool isGoodFileName(const text& path) {
 }
 
 std::optional<DriveLanding> findDriveLanding(FileSystem& fileSystem, const text& path) {
+  // Where the file system reads drive letters itself, they land where the system says.
+  if (fileSystem.takesBoardPaths()) return std::nullopt;
   return landingOf(fileSystem, cutToMaximum(path.bytes()));
 }
 

@@ -44,7 +44,8 @@ struct DriveLanding {
 };
 
 // The landing of `path` (as written, at most 255 bytes) when it begins with a drive letter;
-// none otherwise.
+// none otherwise, and none on a file system that takes the board's paths itself, whose drive
+// letters are its own.
 std::optional<DriveLanding> findDriveLanding(FileSystem& fileSystem, const text& path);
 
 // Finds the file that `path` (as written, at most 255 bytes) names: component by component, an

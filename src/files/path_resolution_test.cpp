@@ -234,6 +234,7 @@ TEST(ResolveForBoardPathsTest, HandsThePathOverAsWritten) {
     ResolvedPath resolved = resolveFilePath(fileSystem, textOf(c.path));
     EXPECT_EQ(resolved.hostPath, c.hostPath) << c.path;
     EXPECT_EQ(resolved.directoryFound, c.directoryFound) << c.path;
+    EXPECT_FALSE(findDriveLanding(fileSystem, textOf(c.path))) << c.path;
   }
   EXPECT_EQ(fileSystem.listCalls(), 0);
 }
