@@ -6,7 +6,9 @@
 # odd headers, dropped carriers, line feeds in records, short last records, sysop and denied
 # logons, hostile bytes, the whole-run fuzz corpus, nodes that fail) with no terminal, and
 # compares every file each run leaves in its node, bulletins first of all, byte for byte with
-# the native build's. Also makes the arm64 Debian package and checks it.
+# the native build's; runs each build's quorlist-check --preview --raw on fresh copies of the
+# same nodes (nothing changed, the same bytes everywhere, the bulletin the run writes). Also
+# makes the arm64 Debian package and checks it.
 # Usage: cross.sh REPO_ROOT [NATIVE_BUILD_DIR]   (NATIVE_BUILD_DIR: REPO_ROOT/build by default)
 set -euo pipefail
 root=$(cd "${1:?usage: $0 REPO_ROOT [NATIVE_BUILD_DIR]}" && pwd)
@@ -50,15 +52,15 @@ runner_of() {
 }
 emulator_of() { case $1 in linux-*) echo qemu-aarch64 ;; windows-*) echo wine64 ;; esac; }
 program_of() {
-  local build=$root/build-$1
-  if [ -f "$build/quorlist.exe" ]; then echo "$build/quorlist.exe"; else echo "$build/quorlist"; fi
+  local build=$root/build-$1 name=${2:-quorlist}
+  if [ -f "$build/$name.exe" ]; then echo "$build/$name.exe"; else echo "$build/$name"; fi
 }
 
 # --- the native program the others are compared with ------------------------------------------
-if [ ! -x "$native_build/quorlist" ]; then
+if [ ! -x "$native_build/quorlist" ] || [ ! -x "$native_build/quorlist-check" ]; then
   cmake -S "$root" -B "$native_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIST_WERROR=ON \
     >/dev/null
-  cmake --build "$native_build" -j "$jobs" --target quorlist >/dev/null
+  cmake --build "$native_build" -j "$jobs" --target quorlist quorlist-check >/dev/null
 fi
 
 # --- cross builds and their unit tests under the emulators ------------------------------------
@@ -122,6 +124,35 @@ for target in "${targets[@]}"; do
   check "$target: every file of the ${#nodes[@]} nodes the same as native, byte for byte" \
     "($(took "$start"))"
 done
+
+# --- quorlist-check on the same nodes ---------------------------------------------------------
+# Each build's `quorlist-check --preview --raw 1` on a fresh copy of every node: it leaves the
+# copy exactly as it was, prints the same bytes as the native check, and where it prints a
+# bulletin, that is a file the native run left in the node, byte for byte.
+start=$(now_ms)
+run_nodes "$work/check-native" "$native_build/quorlist-check" --preview --raw
+diff -r "$work/nodes" "$work/check-native" >"$work/diff-check-native" 2>&1 ||
+  { head -n 20 "$work/diff-check-native" >&2; fail "the native check changed a node"; }
+for node in "${nodes[@]}"; do
+  preview=$work/check-native.out/$node
+  [ -s "$preview" ] || continue
+  found=no
+  while IFS= read -r -d '' file; do
+    if cmp -s "$preview" "$file"; then found=yes; fi
+  done < <(find "$work/native/$node" -type f -print0)
+  [ "$found" = yes ] || fail "the native check's preview of node $node is no file the run wrote"
+done
+for target in "${targets[@]}"; do
+  # shellcheck disable=SC2046  # the runner is words
+  run_nodes "$work/check-$target" $(runner_of "$target") "$(program_of "$target" quorlist-check)" \
+    --preview --raw
+  diff -r "$work/nodes" "$work/check-$target" >"$work/diff-check-$target" 2>&1 ||
+    { head -n 20 "$work/diff-check-$target" >&2; fail "the $target check changed a node"; }
+  diff -r "$work/check-native.out" "$work/check-$target.out" >"$work/diff-check-$target" 2>&1 ||
+    { head -n 20 "$work/diff-check-$target" >&2; fail "the $target check previews otherwise"; }
+done
+check "quorlist-check --preview --raw on every node: nothing changed, the bulletin the run" \
+  "writes, the same on every build ($(took "$start"))"
 
 # --- the arm64 Debian package -----------------------------------------------------------------
 # Built apart from the tests, as the native package is: only the program's own sources.

@@ -42,6 +42,7 @@ void printPreview(const quorlist::NodeFacts& facts, PreviewForm form) {
   if (!facts.bulletinWritten) return;
   switch (form) {
     case PreviewForm::RAW:
+      quorlist::writeStandardOutputAsBytes();
       std::cout << facts.bulletin;
       break;
     case PreviewForm::HTML:

@@ -14,4 +14,8 @@ FileSystem& hostFileSystemKeepingTimes();
 
 WriteProbe& hostWriteProbe();
 
+// Makes standard output take bytes as they are, so that --preview --raw prints the bulletin
+// byte for byte (Windows would otherwise turn each line feed into CR LF).
+void writeStandardOutputAsBytes();
+
 }  // namespace quorlist

@@ -164,4 +164,7 @@ WriteProbe& hostWriteProbe() {
   return probe;
 }
 
+// A POSIX stream takes bytes as they are already.
+void writeStandardOutputAsBytes() {}
+
 }  // namespace quorlist

@@ -2,8 +2,11 @@
 // times are the system's business, as Windows keeps them loosely or not at all. Every write,
 // lock and cut is refused here, so that nothing the check does can change a file even by
 // mistake.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -96,6 +99,11 @@ FileSystem& hostFileSystemKeepingTimes() {
 WriteProbe& hostWriteProbe() {
   static HostWriteProbe probe;
   return probe;
+}
+
+void writeStandardOutputAsBytes() {
+  std::fflush(stdout);
+  _setmode(_fileno(stdout), _O_BINARY);
 }
 
 }  // namespace quorlist
