@@ -168,11 +168,10 @@ void warnAboutMissingFiles(CheckReport& report, const NodeFacts& facts) {
 }
 
 std::string refusalText(int systemError) {
+  if (isDirectoryRefusal(systemError)) return "it is a directory";
   switch (systemError) {
     case ENXIO:
       return "it is a named pipe, which takes a write only while another program reads it";
-    case EISDIR:
-      return "it is a directory";
     case EROFS:
       return "the file system is read-only";
     case EACCES:

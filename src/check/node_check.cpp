@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "files/file_access.h"
+#include "files/system_errors.h"
 #include "output/screen.h"
 
 namespace quorlist {
@@ -23,14 +24,19 @@ constexpr std::size_t NEAR_DISTANCE = 2;
 // Enough for any header a board shows; a longer one is looked over as far as this.
 constexpr std::size_t MOST_HEADER_ITEMS = 100000;
 
+// Host paths separate with "/", or also with a backslash where the file system takes the
+// board's paths as written.
+constexpr const char* SEPARATORS = "/\\";
+
 std::string parentOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
+  std::size_t slash = path.find_last_of(SEPARATORS);
   if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+  bool isRoot = slash == 0 || (slash == 2 && path[1] == ':');
+  return path.substr(0, isRoot ? slash + 1 : slash);
 }
 
 std::string nameOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
+  std::size_t slash = path.find_last_of(SEPARATORS);
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
@@ -83,7 +89,7 @@ std::vector<std::string> nearNamesOf(FileSystem& host, const std::string& hostPa
 std::string firstMissingDirectory(FileSystem& host, const std::string& hostPath) {
   std::string prefix = hostPath.starts_with('/') ? "/" : "";
   std::size_t start = prefix.size();
-  for (std::size_t slash; (slash = hostPath.find('/', start)) != std::string::npos;
+  for (std::size_t slash; (slash = hostPath.find_first_of(SEPARATORS, start)) != std::string::npos;
        start = slash + 1) {
     if (slash == start) continue;
     prefix = hostPath.substr(0, slash);
@@ -134,8 +140,13 @@ PathFacts examinePath(FileSystem& host, WriteProbe& probe, const std::string& wr
     host.closeFile(static_cast<int>(opened.value));
   } else {
     facts.openError = opened.error;
-    facts.isDirectory = opened.error == EISDIR;
-    if (opened.error != ENOENT) facts.exists = !facts.isDirectory;
+    if (isMissingDirectoryOnTheWay(opened.error)) {
+      facts.resolved.directoryFound = false;
+      facts.missingDirectory = firstMissingDirectory(host, hostPath);
+      return facts;
+    }
+    facts.isDirectory = isDirectoryRefusal(opened.error);
+    if (!isMissingEntry(opened.error)) facts.exists = !facts.isDirectory;
   }
   FileIdentity identity;
   if (!host.identifyFile(hostPath, identity).failed()) facts.identity = identity;

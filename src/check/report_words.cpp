@@ -62,10 +62,6 @@ std::string numberText(float value) {
   return out.str();
 }
 
-std::string systemErrorText(int systemError) {
-  return std::strerror(systemError);
-}
-
 std::string shownPath(const std::string& path) {
   return visibleBytes(path);
 }

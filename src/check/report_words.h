@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "check/node_check.h"
+#include "files/system_errors.h"
 
 namespace quorlist {
 
@@ -32,7 +33,7 @@ std::string withThousands(std::uint64_t value);
 // "1 line", "22 lines".
 std::string counted(std::uint64_t count, const char* one, const char* many);
 std::string numberText(float value);
-std::string systemErrorText(int systemError);
+// systemErrorText(code), the system's words for an error code, comes from files/system_errors.h.
 
 // A host path as the report shows it: visibleBytes of it, so that a space at either end shows.
 std::string shownPath(const std::string& path);

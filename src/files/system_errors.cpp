@@ -4,6 +4,7 @@
 #include "files/system_errors.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "files/line_writer.h"
 
@@ -94,6 +95,18 @@ bool isMissingEntry(int systemError) {
 
 bool isMissingDirectory(int systemError) {
   return systemError == ENOENT || systemError == ENOTDIR;
+}
+
+bool isMissingDirectoryOnTheWay(int systemError) {
+  return systemError == ENOTDIR;
+}
+
+bool isDirectoryRefusal(int systemError) {
+  return systemError == EISDIR;
+}
+
+std::string systemErrorText(int systemError) {
+  return std::strerror(systemError);
 }
 
 bool isLockingUnsupported(int systemError) {

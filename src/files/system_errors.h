@@ -3,6 +3,8 @@
 // same functions, so nothing above the file-system seam knows which system it runs on.
 #pragma once
 
+#include <string>
+
 #include "core/run_error.h"
 
 namespace quorlist {
@@ -15,6 +17,13 @@ bool isMissingEntry(int systemError);
 // True when `systemError`, the answer of a directory listing, says that the directory does not
 // exist or is no directory.
 bool isMissingDirectory(int systemError);
+// True when `systemError`, the answer of an open, says that a directory on the way to the file
+// does not exist (a file system that takes the board's paths finds this out only at the open).
+bool isMissingDirectoryOnTheWay(int systemError);
+// True when `systemError`, the answer of an open, says that the path names a directory.
+bool isDirectoryRefusal(int systemError);
+// The system's own words for `systemError`, for a report to the sysop.
+std::string systemErrorText(int systemError);
 // True when `systemError`, the answer of lockForWriting, says that the file system keeps no
 // locks at all (a network drive without a lock service).
 bool isLockingUnsupported(int systemError);

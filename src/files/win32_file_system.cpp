@@ -14,6 +14,7 @@
 
 #include "files/file_system.h"
 #include "files/win32_code_page.h"
+#include "files/win32_error_codes.h"
 
 namespace quorlist {
 
@@ -78,9 +79,15 @@ bool driveRootOf(const std::wstring& wide, std::wstring& root) {
   return true;
 }
 
-// Windows answers a path on a drive that does not exist as a missing file or directory; the
-// run tells the sysop of the missing drive instead.
+// Windows answers a path on a drive that does not exist as a missing file or directory, and a
+// directory opened as a file as a refused access; the run tells the sysop which it was.
 DWORD refinedOpenError(DWORD error, const std::wstring& wide) {
+  if (error == ERROR_ACCESS_DENIED) {
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    bool directory =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return directory ? DIRECTORY_NOT_SUPPORTED : error;
+  }
   if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return error;
   std::wstring root;
   if (!driveRootOf(wide, root)) return error;

@@ -5,13 +5,11 @@
 #include <windows.h>
 
 #include "files/system_errors.h"
+#include "files/win32_error_codes.h"
 
 namespace quorlist {
 
 namespace {
-
-// ERROR_DISK_QUOTA_EXCEEDED, which not every set of system headers defines.
-constexpr DWORD DISK_QUOTA_EXCEEDED = 1295;
 
 struct FailureRow {
   DWORD systemError;
@@ -29,6 +27,7 @@ constexpr FailureRow FAILURE_TABLE[] = {
     {ERROR_INVALID_NAME, BAD_FILE_NAME},
     // Access refused, a directory opened as a file.
     {ERROR_ACCESS_DENIED, ACCESS_REFUSED},
+    {DIRECTORY_NOT_SUPPORTED, ACCESS_REFUSED},
     {ERROR_NETWORK_ACCESS_DENIED, ACCESS_REFUSED},
     // Another program holds the file, or the medium is write-protected.
     {ERROR_SHARING_VIOLATION, SHARING_VIOLATION},
@@ -96,6 +95,28 @@ bool isMissingEntry(int systemError) {
 bool isMissingDirectory(int systemError) {
   return systemError == ERROR_PATH_NOT_FOUND || systemError == ERROR_DIRECTORY ||
          systemError == ERROR_FILE_NOT_FOUND;
+}
+
+bool isMissingDirectoryOnTheWay(int systemError) {
+  return systemError == ERROR_PATH_NOT_FOUND;
+}
+
+bool isDirectoryRefusal(int systemError) {
+  return systemError == static_cast<int>(DIRECTORY_NOT_SUPPORTED);
+}
+
+// The system's own words, without the line end and full stop it puts after them.
+std::string systemErrorText(int systemError) {
+  char* words = nullptr;
+  const DWORD length = ::FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(systemError), 0, reinterpret_cast<char*>(&words), 0, nullptr);
+  std::string text = length > 0 ? std::string(words, length) : std::string();
+  ::LocalFree(words);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) {
+    text.pop_back();
+  }
+  return text.empty() ? "system error " + std::to_string(systemError) : text;
 }
 
 bool isLockingUnsupported(int systemError) {

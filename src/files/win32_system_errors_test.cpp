@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "files/system_errors.h"
+#include "files/win32_error_codes.h"
 
 namespace quorlist {
 namespace {
@@ -56,7 +57,8 @@ constexpr FailureCase FAILURE_CASES[] = {
     {ERROR_HOST_UNREACHABLE, 57},
     {ERROR_DISK_FULL, 61},
     {ERROR_HANDLE_DISK_FULL, 61},
-    {1295, 61},  // ERROR_DISK_QUOTA_EXCEEDED
+    {DISK_QUOTA_EXCEEDED, 61},
+    {DIRECTORY_NOT_SUPPORTED, 75},
     {ERROR_FILE_TOO_LARGE, 61},
     {ERROR_NOT_ENOUGH_MEMORY, 14},
     {ERROR_OUTOFMEMORY, 14},
@@ -84,6 +86,12 @@ TEST(Win32SystemErrorsTest, TellsAMissingFileFromAMissingDirectory) {
   EXPECT_TRUE(isMissingDirectory(ERROR_PATH_NOT_FOUND));
   EXPECT_TRUE(isMissingDirectory(ERROR_DIRECTORY));
   EXPECT_FALSE(isMissingDirectory(ERROR_ACCESS_DENIED));
+  EXPECT_TRUE(isMissingDirectoryOnTheWay(ERROR_PATH_NOT_FOUND));
+  EXPECT_FALSE(isMissingDirectoryOnTheWay(ERROR_FILE_NOT_FOUND));
+  EXPECT_TRUE(isDirectoryRefusal(static_cast<int>(DIRECTORY_NOT_SUPPORTED)));
+  EXPECT_FALSE(isDirectoryRefusal(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(systemErrorText(ERROR_FILE_NOT_FOUND).find("\r"), std::string::npos);
+  EXPECT_NE(systemErrorText(ERROR_FILE_NOT_FOUND), "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "files/win32_error_codes.h"
 #include "testing/host_errors.h"
 
 namespace quorlist::testing {
@@ -14,7 +15,7 @@ int notADirectoryError() {
   return ERROR_DIRECTORY;
 }
 int isADirectoryError() {
-  return ERROR_ACCESS_DENIED;
+  return static_cast<int>(DIRECTORY_NOT_SUPPORTED);
 }
 int badHandleError() {
   return ERROR_INVALID_HANDLE;
