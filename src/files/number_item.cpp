@@ -7,6 +7,11 @@
 #include <string_view>
 #include <system_error>
 
+#ifndef _WIN32
+#include <locale.h>
+#include <stdlib.h>
+#endif
+
 namespace quorlist {
 
 namespace {
@@ -142,8 +147,8 @@ DecimalForm readDecimalForm(std::string_view item) {
   return form;
 }
 
-// "-digits" "e" exponent, spelled in a buffer of its own: at most a sign, 18 digits, the "e" and
-// an exponent of a sign and up to 20 digits.
+// "-digits" "e" exponent, spelled in a buffer of its own and ended by a NUL byte: at most a sign,
+// 18 digits, the "e" and an exponent of a sign and up to 20 digits.
 class NormalisedNumber {
  public:
   NormalisedNumber(const DecimalForm& form, std::int64_t exponent) {
@@ -152,33 +157,59 @@ class NormalisedNumber {
       spelled_[size_++] = digit;
     spelled_[size_++] = 'e';
     size_ = static_cast<std::size_t>(
-        std::to_chars(spelled_ + size_, spelled_ + sizeof spelled_, exponent).ptr - spelled_);
+        std::to_chars(spelled_ + size_, spelled_ + sizeof spelled_ - 1, exponent).ptr - spelled_);
+    spelled_[size_] = '\0';
   }
   const char* begin() const { return spelled_; }
   const char* end() const { return spelled_ + size_; }
 
  private:
-  char spelled_[1 + MAX_SIGNIFICANT_DIGITS + 1 + 21];
+  char spelled_[1 + MAX_SIGNIFICANT_DIGITS + 1 + 21 + 1];
   std::size_t size_ = 0;
 };
 
-// Rounds the digits once to single precision. from_chars is told "digits e exponent" with the
-// exponent already brought into a sane range, so that its out-of-range answer means overflow
-// exactly when the number is at least 1, and underflow otherwise.
+#ifdef _WIN32
+// The number rounded once to single precision: infinite when it is too large, zero when it is
+// too small. from_chars answers out of range either way; the exponent was brought into a sane
+// range, so that means overflow exactly when the number is at least 1.
+float readSingle(const NormalisedNumber& number, bool atLeastOne) {
+  float value = 0.0F;
+  auto [end, error] = std::from_chars(number.begin(), number.end(), value);
+  if (error == std::errc::result_out_of_range && !atLeastOne) return 0.0F;
+  if (error != std::errc()) return HUGE_VALF;
+  return value;
+}
+#else
+// The C locale, so that the decimal point is a point whatever locale the process has chosen.
+// It comes from the C library itself: the C++ runtime's conversion would bring in the maths
+// library, and with it a library more to load at every start.
+locale_t numberLocale() {
+  static const locale_t cLocale = ::newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
+  return cLocale;
+}
+
+// The number rounded once to single precision (to the nearest, halves to even): infinite when
+// it is too large, zero or a subnormal when it is too small.
+float readSingle(const NormalisedNumber& number, bool /*atLeastOne*/) {
+  locale_t cLocale = numberLocale();
+  // The program never sets the locale's number rules, so without a C locale object (there
+  // is always one in practice) the process's own rules are the C ones.
+  if (cLocale == static_cast<locale_t>(0)) return ::strtof(number.begin(), nullptr);
+  return ::strtof_l(number.begin(), nullptr, cLocale);
+}
+#endif
+
+// Rounds the digits once to single precision. The conversion is told "digits e exponent" with
+// the exponent already brought into a sane range.
 float roundToSingle(const DecimalForm& form, Position where) {
   if (form.significant.empty()) return 0.0F;
   if (form.pointExponent > SURELY_TOO_LARGE) raiseRunError(NUMBER_OUT_OF_RANGE, where);
   if (form.pointExponent < SURELY_TOO_SMALL) return 0.0F;
   std::int64_t exponent = form.pointExponent - static_cast<std::int64_t>(form.significant.size());
   NormalisedNumber normalised(form, exponent);
-  float value = 0.0F;
-  auto [end, error] = std::from_chars(normalised.begin(), normalised.end(), value);
-  if (error == std::errc::result_out_of_range) {
-    if (form.pointExponent > 0) raiseRunError(NUMBER_OUT_OF_RANGE, where);
-    return 0.0F;
-  }
-  if (error != std::errc() || std::isinf(value)) raiseRunError(NUMBER_OUT_OF_RANGE, where);
-  return value;
+  float value = readSingle(normalised, form.pointExponent > 0);
+  if (std::isinf(value)) raiseRunError(NUMBER_OUT_OF_RANGE, where);
+  return value == 0.0F ? 0.0F : value;
 }
 
 }  // namespace
