@@ -56,12 +56,16 @@ ResolvedPath FileAccess::prepareAndResolve(const text& path, Position where) {
   return resolved;
 }
 
+// The output is identified once, each input once.
 void FileAccess::refuseInputs(const std::string& hostPath, std::span<const text> inputs,
                               Position where) {
+  if (inputs.empty()) return;
+  NamedFile output = identifyNamedFile(fileSystem_, hostPath);
   for (const text& input : inputs) {
     if (!isGoodFileName(input)) continue;
     ResolvedPath resolved = resolveFilePath(fileSystem_, input);
-    if (resolved.directoryFound && namesSameFile(fileSystem_, hostPath, resolved.hostPath)) {
+    if (!resolved.directoryFound) continue;
+    if (namesSameFile(fileSystem_, output, identifyNamedFile(fileSystem_, resolved.hostPath))) {
       raiseRunError(ACCESS_REFUSED, where);
     }
   }

@@ -61,11 +61,20 @@ int openFlags(OpenMode mode) {
   return O_RDONLY;
 }
 
-// open() with O_NONBLOCK, so that a named pipe without a writer cannot hold the run up; the flag
-// is taken off again at once, since reads and writes are meant to wait for their data.
+// open() with O_NONBLOCK, so that a named pipe without a writer cannot hold the run up.
 int openDescriptor(const std::string& path, OpenMode mode) {
   const int flags = openFlags(mode) | O_CLOEXEC | O_NONBLOCK;
   return repeatWhileInterrupted([&] { return ::open(path.c_str(), flags, 0666); });
+}
+
+// Reads and writes of a pipe or a device are meant to wait for their data, so the flag is taken
+// off again there. A regular file's reads and writes wait whatever the flag says, and keep it.
+int waitForData(int descriptor) {
+  int flags = repeatWhileInterrupted([&] { return ::fcntl(descriptor, F_GETFL); });
+  if (flags < 0) return errno;
+  auto setFlags = [&] { return ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK); };
+  if (repeatWhileInterrupted(setFlags) != 0) return errno;
+  return 0;
 }
 
 // Zero, or the errno value that makes the opened descriptor unusable as a file. A directory
@@ -74,11 +83,7 @@ int checkOpened(int descriptor) {
   struct stat status {};
   if (repeatWhileInterrupted([&] { return ::fstat(descriptor, &status); }) != 0) return errno;
   if (S_ISDIR(status.st_mode)) return EISDIR;
-  int flags = repeatWhileInterrupted([&] { return ::fcntl(descriptor, F_GETFL); });
-  if (flags < 0) return errno;
-  auto setFlags = [&] { return ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK); };
-  if (repeatWhileInterrupted(setFlags) != 0) return errno;
-  return 0;
+  return S_ISREG(status.st_mode) ? 0 : waitForData(descriptor);
 }
 
 // A lock that belongs to the open file description where the system has them: it conflicts
@@ -186,17 +191,17 @@ class PosixFileSystem : public FileSystem {
   }
 
   // Only a regular file has a length to cut; a device or a pipe is left as it is, as opening
-  // it with O_TRUNC would.
+  // it with O_TRUNC would. Such a file is what makes ftruncate answer EINVAL for a handle open
+  // for writing, so only then is the file's kind asked.
   SystemAnswer truncateFile(int handle) override {
+    if (repeatWhileInterrupted([&] { return ::ftruncate(handle, 0); }) == 0) return success(0);
+    const int error = errno;
     struct stat status {};
-    if (repeatWhileInterrupted([&] { return ::fstat(handle, &status); }) != 0) {
-      return failure(errno);
+    if (error == EINVAL && repeatWhileInterrupted([&] { return ::fstat(handle, &status); }) == 0 &&
+        !S_ISREG(status.st_mode)) {
+      return success(0);
     }
-    if (!S_ISREG(status.st_mode)) return success(0);
-    if (repeatWhileInterrupted([&] { return ::ftruncate(handle, 0); }) != 0) {
-      return failure(errno);
-    }
-    return success(0);
+    return failure(error);
   }
 
   // close() is not repeated after EINTR: the descriptor is released by then, and a second close

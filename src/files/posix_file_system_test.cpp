@@ -1,6 +1,8 @@
 // The calls of the machine's own file system that the file-access room cannot show through its
 // opens: which file a path names, the advisory write lock, and cutting an open file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -73,6 +75,24 @@ TEST_F(PosixFileSystemTest, CuttingADeviceLeavesItAsItIs) {
   ASSERT_FALSE(device.failed());
   EXPECT_FALSE(fileSystem.truncateFile(static_cast<int>(device.value)).failed());
   fileSystem.closeFile(static_cast<int>(device.value));
+}
+
+// The pipe opens without waiting for its other end, but once open its writes wait for room as a
+// file's would, and cutting it leaves it as it is.
+TEST_F(PosixFileSystemTest, APipeOpensAtOnceAndIsThenWrittenAsAFile) {
+  const std::string pipe = directory.at("bbs/pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  int writer = open("bbs/pipe", OpenMode::WRITE_CREATE);
+  EXPECT_EQ(::fcntl(writer, F_GETFL) & O_NONBLOCK, 0);
+  EXPECT_FALSE(fileSystem.truncateFile(writer).failed());
+  EXPECT_EQ(fileSystem.writeBytes(writer, "{NS", 3).value, 3);
+  char bytes[4] = {};
+  EXPECT_EQ(::read(reader, bytes, 3), 3);
+  EXPECT_STREQ(bytes, "{NS");
+  fileSystem.closeFile(writer);
+  ::close(reader);
 }
 
 TEST_F(PosixFileSystemTest, TheWriteLockKeepsOtherWritersWaitingButNotReaders) {

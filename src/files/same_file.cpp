@@ -56,13 +56,17 @@ bool namesSameFileToBe(FileSystem& fileSystem, const std::string& first,
 
 }  // namespace
 
-bool namesSameFile(FileSystem& fileSystem, const std::string& first, const std::string& second) {
-  FileIdentity a, b;
-  bool firstExists = identify(fileSystem, first, a);
-  bool secondExists = identify(fileSystem, second, b);
-  if (firstExists && secondExists) return a == b;
-  if (firstExists != secondExists) return false;
-  return namesSameFileToBe(fileSystem, first, second);
+NamedFile identifyNamedFile(FileSystem& fileSystem, const std::string& hostPath) {
+  NamedFile named;
+  named.hostPath = hostPath;
+  named.exists = identify(fileSystem, hostPath, named.identity);
+  return named;
+}
+
+bool namesSameFile(FileSystem& fileSystem, const NamedFile& first, const NamedFile& second) {
+  if (first.exists && second.exists) return first.identity == second.identity;
+  if (first.exists != second.exists) return false;
+  return namesSameFileToBe(fileSystem, first.hostPath, second.hostPath);
 }
 
 }  // namespace quorlist

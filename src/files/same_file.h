@@ -9,10 +9,20 @@
 
 namespace quorlist {
 
-// True when the host paths `first` and `second` (as resolveFilePath gives them) name one file:
-// where both exist, the same file by identity; where either does not exist yet, the same name
-// without regard to ASCII case in the same directory, since whichever is created first is then
-// what the other path finds. A path whose directory cannot be identified names no file here.
-bool namesSameFile(FileSystem& fileSystem, const std::string& first, const std::string& second);
+// A host path (as resolveFilePath gives it) and, where the file it names exists, that file's
+// identity, taken once so that one path can be set against several others.
+struct NamedFile {
+  std::string hostPath;
+  bool exists = false;
+  FileIdentity identity;
+};
+
+NamedFile identifyNamedFile(FileSystem& fileSystem, const std::string& hostPath);
+
+// True when `first` and `second` name one file: where both exist, the same file by identity;
+// where neither exists yet, the same name without regard to ASCII case in the same directory,
+// since whichever is created first is then what the other path finds. A path whose directory
+// cannot be identified names no file here.
+bool namesSameFile(FileSystem& fileSystem, const NamedFile& first, const NamedFile& second);
 
 }  // namespace quorlist
