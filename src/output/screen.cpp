@@ -3,6 +3,7 @@
 #include "output/screen.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "core/run_error.h"
 
@@ -26,6 +27,25 @@ enum ControlCode : unsigned char {
   CURSOR_UP = 30,
   CURSOR_DOWN = 31,
 };
+
+// Every byte but the control codes that putByte acts on is stored as a glyph.
+bool isGlyph(unsigned char code) {
+  switch (code) {
+    case BELL:
+    case TAB:
+    case LINE_FEED:
+    case HOME:
+    case FORM_FEED:
+    case CARRIAGE_RETURN:
+    case CURSOR_RIGHT:
+    case CURSOR_LEFT:
+    case CURSOR_UP:
+    case CURSOR_DOWN:
+      return false;
+    default:
+      return true;
+  }
+}
 
 std::size_t index(int oneBased) {
   return static_cast<std::size_t>(oneBased - 1);
@@ -58,10 +78,28 @@ void Screen::writeText(const text& s) {
   // the next row; a longer one is written from the cursor and wraps.
   int length = s.length();
   if (column_ + length - 1 > columns_ && length <= columns_) lineEnd();
-  for (int position = 1; position <= length; ++position) {
-    putByte(s.byteAt(position), position == length);
+  std::string_view bytes = s.bytes();
+  for (std::size_t at = 0; at < bytes.size();) {
+    at += storeGlyphRun(bytes.substr(at));
+    if (at == bytes.size()) break;
+    putByte(static_cast<unsigned char>(bytes[at]), at + 1 == bytes.size());
+    ++at;
   }
   backend_.showScreen(*this);
+}
+
+// Stored one at a time, these glyphs would each only move the cursor one column right: they
+// land before the row's last column, and no wrap is pending. Stored at once, the common case
+// of a text costs one copy instead of a step per byte.
+std::size_t Screen::storeGlyphRun(std::string_view bytes) {
+  if (wrapPending_) return 0;
+  const auto room = static_cast<std::size_t>(columns_ - column_);
+  std::size_t count = 0;
+  while (count < bytes.size() && count < room && isGlyph(static_cast<unsigned char>(bytes[count])))
+    ++count;
+  std::copy_n(bytes.begin(), count, cells_[index(row_)].begin() + index(column_));
+  column_ += static_cast<int>(count);
+  return count;
 }
 
 void Screen::endLine() {

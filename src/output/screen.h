@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "text/text.h"
 
@@ -76,6 +77,7 @@ class Screen {
   void lineEnd();
   void completePendingWrap();
   void scrollUp();
+  std::size_t storeGlyphRun(std::string_view bytes);
   void putByte(unsigned char code, bool lastByte);
   void storeGlyph(unsigned char code, bool lastByte);
   void moveRight();
