@@ -119,12 +119,10 @@ PathFacts examinePath(FileSystem& host, WriteProbe& probe, const std::string& wr
                       Position where) {
   PathFacts facts;
   facts.written = written;
-  try {
+  facts.badName = stopAtRunError([&] {
     facts.prepared = std::string(prepareFilePath(text::fromBytes(written), where).bytes());
-  } catch (const RunError& error) {
-    facts.badName = error;
-    return facts;
-  }
+  });
+  if (facts.badName) return facts;
   facts.landing = findDriveLanding(host, text::fromBytes(written));
   facts.resolved = resolveFilePath(host, text::fromBytes(written));
   const std::string& hostPath = facts.resolved.hostPath;
@@ -173,10 +171,11 @@ float itemNumberValue(const RunSettings& settings, int itemNumber) {
   return itemNumber == 4 ? settings.maxEntries : settings.trailingBlankLines;
 }
 
-// The items one at a time with the run's reader, so that those before a failure are known.
+// The items one at a time with the run's reader, so that those before a failure are known; the
+// failure itself ends the reading at the error stop, as it would end a run.
 void readItems(FileSystem& host, NodeFacts& facts) {
   FileAccess files(host);
-  try {
+  facts.itemError = stopAtRunError([&] {
     TextItemReader reader =
         files.openTextInput(text::fromBytes(facts.configName), Position::OPEN_CONFIGURATION);
     for (int item = 1; item <= CONFIGURATION_ITEMS; ++item) {
@@ -188,15 +187,13 @@ void readItems(FileSystem& host, NodeFacts& facts) {
       read.number = itemNumberValue(facts.settings, item);
       facts.items.push_back(read);
     }
-  } catch (const RunError& error) {
-    facts.itemError = error;
-  }
+  });
   files.closeAllFiles();
 }
 
 void readHeaderItems(FileSystem& host, NodeFacts& facts) {
   FileAccess files(host);
-  try {
+  facts.headerError = stopAtRunError([&] {
     TextItemReader header =
         files.openTextInput(text::fromBytes(facts.paths[2].written), Position::OPEN_HEADER);
     while (facts.headerItems.size() < MOST_HEADER_ITEMS &&
@@ -207,9 +204,7 @@ void readHeaderItems(FileSystem& host, NodeFacts& facts) {
       read.end = header.readPosition();
       facts.headerItems.push_back(read);
     }
-  } catch (const RunError& error) {
-    facts.headerError = error;
-  }
+  });
   files.closeAllFiles();
 }
 
@@ -235,12 +230,10 @@ NodeFacts checkNode(const std::vector<std::string>& arguments, FileSystem& host,
                     WriteProbe& probe) {
   NodeFacts facts;
   facts.nodeArgument = std::string(takeNodeArgument(arguments).bytes());
-  try {
+  facts.itemError = stopAtRunError([&] {
     facts.configName =
         std::string(configurationFileName(text::fromBytes(facts.nodeArgument)).bytes());
-  } catch (const RunError& error) {
-    facts.itemError = error;
-  }
+  });
   if (!facts.itemError) {
     facts.config = examinePath(host, probe, facts.configName, Position::OPEN_CONFIGURATION);
     if (facts.config.exists) {

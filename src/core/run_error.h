@@ -1,7 +1,10 @@
 // The one way a run fails. The operation that finds a failure raises a RunError; only the
-// error stop of the run sequence catches it, reports "Error n at pgm-ctr: p" and ends the run.
-// This room sits below every other: it knows nothing of texts, files or screens.
+// error stop (stopAtRunError) catches it. The run sequence stops there, reports "Error n at
+// pgm-ctr: p" and ends the run. This room sits below every other: it knows nothing of texts,
+// files or screens.
 #pragma once
+
+#include <optional>
 
 namespace quorlist {
 
@@ -103,5 +106,18 @@ struct RunError {
 
 // Raises RunError(number, where); never returns.
 [[noreturn]] void raiseRunError(ErrorNumber number, Position where);
+
+// The error stop, the one place a RunError is caught: runs `action` and hands back the RunError
+// it raised, or none when it finished. The run sequence ends a run here; quorlist-check stops
+// here too, after each step it takes the run's way, to learn how far a run gets before it fails.
+template <typename Action>
+std::optional<RunError> stopAtRunError(Action&& action) {
+  try {
+    action();
+  } catch (const RunError& error) {
+    return error;
+  }
+  return std::nullopt;
+}
 
 }  // namespace quorlist

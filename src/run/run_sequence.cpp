@@ -90,11 +90,10 @@ RunEnding runQuorlist(const std::vector<std::string>& arguments, FileSystem& fil
     return ending;
   }
   FileAccess files(fileSystem);
-  // The error stop: the only place a RunError is caught.
+  // The run's error stop; storage that runs out ends the run the same way, as error 14.
   try {
-    runPhases(files, screen, configurationFileName(nodeArgument), ending.listedCalls);
-  } catch (const RunError& error) {
-    ending.error = error;
+    ending.error = stopAtRunError(
+        [&] { runPhases(files, screen, configurationFileName(nodeArgument), ending.listedCalls); });
   } catch (const std::bad_alloc&) {
     ending.error = RunError{STORAGE_EXHAUSTED, static_cast<int>(Position::STORAGE)};
   }

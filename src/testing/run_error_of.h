@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include "core/run_error.h"
 
@@ -10,12 +11,7 @@ namespace quorlist::testing {
 
 template <typename Action>
 std::optional<RunError> runErrorOf(Action&& action) {
-  try {
-    action();
-  } catch (const RunError& error) {
-    return error;
-  }
-  return std::nullopt;
+  return stopAtRunError(std::forward<Action>(action));
 }
 
 }  // namespace quorlist::testing
