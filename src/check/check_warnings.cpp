@@ -201,7 +201,7 @@ void warnAboutDirectories(CheckReport& report, const NodeFacts& facts) {
                      what + " by this user: " + refusalText(path.writeRefusal) +
                      ". Fix: give the user that runs the board the right to write " +
                      (path.exists ? shownPath(path.resolved.hostPath)
-                                  : shownPath(parentOf(path.resolved.hostPath))) +
+                                  : shownPath(hostDirectoryOf(path.resolved.hostPath))) +
                      ", or correct item " + std::to_string(itemNumber) + " in " + facts.configName +
                      ".");
   }

@@ -11,14 +11,6 @@ namespace quorlist {
 
 namespace {
 
-// The run's screen goes nowhere: the check shows its findings in words instead.
-class NoScreen : public ScreenBackend {
- public:
-  void showScreen(const Screen&) override {}
-  void ringBell() override {}
-  void finish() override {}
-};
-
 constexpr std::size_t MOST_NEAR_NAMES = 5;
 constexpr std::size_t NEAR_DISTANCE = 2;
 // Enough for any header a board shows; a longer one is looked over as far as this.
@@ -97,22 +89,6 @@ std::string firstMissingDirectory(FileSystem& host, const std::string& hostPath)
     if (host.identifyFile(prefix, identity).failed()) return prefix;
   }
   return parentOf(hostPath);
-}
-
-std::string readUpTo(FileSystem& host, const std::string& hostPath, std::size_t most) {
-  std::string bytes;
-  SystemAnswer opened = host.openFile(hostPath, OpenMode::READ_EXISTING);
-  if (opened.failed()) return bytes;
-  int handle = static_cast<int>(opened.value);
-  std::string block(65536, '\0');
-  while (bytes.size() < most) {
-    SystemAnswer got = host.readAt(handle, bytes.size(), block.data(),
-                                   std::min(block.size(), most - bytes.size()));
-    if (got.failed() || got.value <= 0) break;
-    bytes.append(block.data(), static_cast<std::size_t>(got.value));
-  }
-  host.closeFile(handle);
-  return bytes;
 }
 
 PathFacts examinePath(FileSystem& host, WriteProbe& probe, const std::string& written,
@@ -214,7 +190,8 @@ constexpr Position OPEN_POSITIONS[] = {Position::OPEN_CALLER_LOG, Position::OPEN
 void runOverOverlay(const std::vector<std::string>& arguments, FileSystem& host, WriteProbe& probe,
                     NodeFacts& facts) {
   WriteOverlay overlay(host, probe);
-  NoScreen backend;
+  // The run's screen goes nowhere: the check shows its findings in words instead.
+  SilentScreenBackend backend;
   Screen screen(WIDE_SCREEN_COLUMNS, backend);
   facts.ending = runQuorlist(arguments, overlay, screen);
   if (overlay.writtenPaths().empty()) return;
@@ -237,7 +214,7 @@ NodeFacts checkNode(const std::vector<std::string>& arguments, FileSystem& host,
   if (!facts.itemError) {
     facts.config = examinePath(host, probe, facts.configName, Position::OPEN_CONFIGURATION);
     if (facts.config.exists) {
-      facts.configBytes = readUpTo(host, facts.config.resolved.hostPath, FILE_BYTES_SHOWN);
+      facts.configBytes = readHostFile(host, facts.config.resolved.hostPath, FILE_BYTES_SHOWN);
     }
     readItems(host, facts);
   }
@@ -245,7 +222,7 @@ NodeFacts checkNode(const std::vector<std::string>& arguments, FileSystem& host,
     facts.paths.push_back(examinePath(host, probe, facts.items[item].value, OPEN_POSITIONS[item]));
   }
   if (facts.paths.size() == 3 && facts.paths[2].exists && !facts.paths[2].badName) {
-    facts.headerBytes = readUpTo(host, facts.paths[2].resolved.hostPath, FILE_BYTES_SHOWN);
+    facts.headerBytes = readHostFile(host, facts.paths[2].resolved.hostPath, FILE_BYTES_SHOWN);
     readHeaderItems(host, facts);
   }
   runOverOverlay(arguments, host, probe, facts);

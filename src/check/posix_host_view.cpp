@@ -14,6 +14,8 @@
 
 #include "check/host_view.h"
 #include "check/read_only_file_system.h"
+#include "files/path_resolution.h"
+#include "files/posix_calls.h"
 
 namespace quorlist {
 
@@ -33,30 +35,12 @@ constexpr int LOOK_AT_LOCK = F_OFD_GETLK;
 constexpr int LOOK_AT_LOCK = F_GETLK;
 #endif
 
-template <typename Call>
-auto repeatWhileInterrupted(Call call) {
-  for (;;) {
-    auto result = call();
-    if (result >= 0 || errno != EINTR) return result;
-  }
-}
-
 // Sets O_NOATIME on an open descriptor; where the system refuses, the descriptor stays as it is.
 void keepAccessTime(int descriptor) {
   if (NO_ACCESS_TIME == 0) return;
   int flags = repeatWhileInterrupted([&] { return ::fcntl(descriptor, F_GETFL); });
   if (flags < 0) return;
   repeatWhileInterrupted([&] { return ::fcntl(descriptor, F_SETFL, flags | NO_ACCESS_TIME); });
-}
-
-bool isUsableName(const std::string& path) {
-  return path.find('\0') == std::string::npos;
-}
-
-std::string parentOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The run's own host file system underneath, read only; its handles are file descriptors, on
@@ -80,26 +64,11 @@ class TimeKeepingFileSystem : public ReadOnlyFileSystem {
       ::close(descriptor);
       return SystemAnswer{0, error};
     }
-    int error = readNames(stream, names);
-    ::closedir(stream);
-    if (error != 0) names.clear();
-    std::sort(names.begin(), names.end());
-    return SystemAnswer{0, error};
+    return listOpenedDirectory(stream, names);
   }
 
  protected:
   void afterOpen(int handle) override { keepAccessTime(handle); }
-
- private:
-  static int readNames(DIR* stream, std::vector<std::string>& names) {
-    for (;;) {
-      errno = 0;
-      const dirent* entry = ::readdir(stream);
-      if (entry == nullptr) return errno;
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(std::move(name));
-    }
-  }
 };
 
 // Asks the system with the process's effective ids, as an open would be judged. A named pipe
@@ -115,7 +84,7 @@ class HostWriteProbe : public WriteProbe {
       return accessRefusal(path, W_OK);
     }
     if (errno != ENOENT) return errno;
-    return accessRefusal(parentOf(path), W_OK | X_OK);
+    return accessRefusal(hostDirectoryOf(path), W_OK | X_OK);
   }
 
   // Asked through a descriptor opened for reading only: the lock is looked at, never taken.

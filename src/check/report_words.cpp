@@ -66,12 +66,6 @@ std::string shownPath(const std::string& path) {
   return visibleBytes(path);
 }
 
-std::string parentOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The 1-based line of `offset`, counting line feeds before it (a line feed ends a line for an
 // editor, whatever the item reader makes of it).
 std::size_t lineOf(const std::string& bytes, std::uint64_t offset) {
@@ -101,8 +95,8 @@ std::string nearNamesSentence(const PathFacts& path) {
   std::string names;
   for (const std::string& name : path.nearNames)
     names += (names.empty() ? "" : ", ") + quotedBytes(name);
-  return " Names in " + parentOf(path.resolved.hostPath) + " that differ only by case or by " +
-         "one or two characters: " + names + ".";
+  return " Names in " + hostDirectoryOf(path.resolved.hostPath) +
+         " that differ only by case or by " + "one or two characters: " + names + ".";
 }
 
 std::string visibleBytes(std::string_view bytes) {

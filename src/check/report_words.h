@@ -37,8 +37,6 @@ std::string numberText(float value);
 
 // A host path as the report shows it: visibleBytes of it, so that a space at either end shows.
 std::string shownPath(const std::string& path);
-// The directory a host path names its entry in.
-std::string parentOf(const std::string& path);
 // The 1-based line of `offset`, counting line feeds before it.
 std::size_t lineOf(const std::string& bytes, std::uint64_t offset);
 // The bytes an item was read from.

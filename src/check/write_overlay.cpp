@@ -4,28 +4,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/path_resolution.h"
+
 namespace quorlist {
 
 namespace {
-
-SystemAnswer failure(int systemError) {
-  return SystemAnswer{0, systemError};
-}
-SystemAnswer success(std::int64_t value) {
-  return SystemAnswer{value, 0};
-}
-
-// The directory a host path names its entry in, spelled the way path resolution joins them.
-std::string parentOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool writes(OpenMode mode) {
   return mode == OpenMode::WRITE_CREATE;
@@ -33,24 +16,6 @@ bool writes(OpenMode mode) {
 
 // Identities of the files that exist only in the overlay: a volume no host file is on.
 constexpr std::uint64_t OVERLAY_VOLUME = ~std::uint64_t{0};
-
-// The whole of a host file, or the error code that stopped the reading.
-int readWholeHostFile(FileSystem& host, const std::string& path, std::string& bytes) {
-  SystemAnswer opened = host.openFile(path, OpenMode::READ_EXISTING);
-  if (opened.failed()) return opened.error == ENOENT ? 0 : opened.error;
-  int handle = static_cast<int>(opened.value);
-  char block[65536];
-  int error = 0;
-  for (std::uint64_t offset = 0;;) {
-    SystemAnswer got = host.readAt(handle, offset, block, sizeof block);
-    if (got.failed()) error = got.error;
-    if (got.failed() || got.value <= 0) break;
-    bytes.append(block, static_cast<std::size_t>(got.value));
-    offset += static_cast<std::uint64_t>(got.value);
-  }
-  host.closeFile(handle);
-  return error;
-}
 
 }  // namespace
 
@@ -70,7 +35,7 @@ SystemAnswer WriteOverlay::openForReading(const std::string& path, OpenMode mode
   SystemAnswer opened = host_.openFile(path, OpenMode::READ_EXISTING);
   if (!opened.failed()) return newHandle(Handle{path, false, static_cast<int>(opened.value)});
   if (opened.error != ENOENT || mode != OpenMode::READ_CREATE) return opened;
-  if (int refusal = probe_.writeRefusal(path); refusal != 0) return failure(refusal);
+  if (int refusal = probe_.writeRefusal(path); refusal != 0) return SystemAnswer::failure(refusal);
   files_[path] = MemoryFile{"", true, false, files_.size() + 1};
   return newHandle(Handle{path, true});
 }
@@ -81,8 +46,9 @@ SystemAnswer WriteOverlay::openForReading(const std::string& path, OpenMode mode
 SystemAnswer WriteOverlay::openForWriting(const std::string& path, OpenMode /*mode*/) {
   if (!holds(path)) {
     int presence = hostPresence(path);
-    if (presence == EISDIR || presence == ENOTDIR) return failure(presence);
-    if (int refusal = probe_.writeRefusal(path); refusal != 0) return failure(refusal);
+    if (presence == EISDIR || presence == ENOTDIR) return SystemAnswer::failure(presence);
+    if (int refusal = probe_.writeRefusal(path); refusal != 0)
+      return SystemAnswer::failure(refusal);
     bool existing = presence != ENOENT;
     files_[path] = MemoryFile{"", !existing, existing, files_.size() + 1};
   }
@@ -105,7 +71,7 @@ WriteOverlay::MemoryFile& WriteOverlay::bytesOf(const std::string& path) {
   MemoryFile& file = files_[path];
   if (file.hostBytesPending) {
     file.hostBytesPending = false;
-    readWholeHostFile(host_, path, file.bytes);
+    file.bytes = readHostFile(host_, path);
   }
   return file;
 }
@@ -113,7 +79,7 @@ WriteOverlay::MemoryFile& WriteOverlay::bytesOf(const std::string& path) {
 SystemAnswer WriteOverlay::newHandle(Handle handle) {
   int number = nextHandle_++;
   handles_[number] = std::move(handle);
-  return success(number);
+  return SystemAnswer::success(number);
 }
 
 WriteOverlay::Handle* WriteOverlay::findHandle(int handle) {
@@ -131,57 +97,57 @@ std::size_t WriteOverlay::bytesHeld() const {
 SystemAnswer WriteOverlay::readAt(int handle, std::uint64_t offset, char* buffer,
                                   std::size_t size) {
   Handle* opened = findHandle(handle);
-  if (opened == nullptr) return failure(EBADF);
+  if (opened == nullptr) return SystemAnswer::failure(EBADF);
   if (!opened->inMemory) return host_.readAt(opened->hostHandle, offset, buffer, size);
   const std::string& bytes = bytesOf(opened->path).bytes;
-  if (offset >= bytes.size()) return success(0);
+  if (offset >= bytes.size()) return SystemAnswer::success(0);
   std::size_t count = std::min<std::size_t>(size, bytes.size() - offset);
   std::memcpy(buffer, bytes.data() + offset, count);
-  return success(static_cast<std::int64_t>(count));
+  return SystemAnswer::success(static_cast<std::int64_t>(count));
 }
 
 SystemAnswer WriteOverlay::writeBytes(int handle, const char* data, std::size_t size) {
   Handle* opened = findHandle(handle);
-  if (opened == nullptr || !opened->inMemory) return failure(EBADF);
+  if (opened == nullptr || !opened->inMemory) return SystemAnswer::failure(EBADF);
   std::size_t held = bytesHeld();
   std::size_t room = held >= capacity_ ? 0 : capacity_ - held;
-  if (room == 0 && size > 0) return failure(ENOSPC);
+  if (room == 0 && size > 0) return SystemAnswer::failure(ENOSPC);
   std::size_t count = std::min(size, room);
   std::string& bytes = bytesOf(opened->path).bytes;
   if (bytes.size() < opened->writePosition + count) bytes.resize(opened->writePosition + count);
   bytes.replace(opened->writePosition, count, data, count);
   opened->writePosition += count;
-  return success(static_cast<std::int64_t>(count));
+  return SystemAnswer::success(static_cast<std::int64_t>(count));
 }
 
 SystemAnswer WriteOverlay::fileLength(int handle) {
   Handle* opened = findHandle(handle);
-  if (opened == nullptr) return failure(EBADF);
+  if (opened == nullptr) return SystemAnswer::failure(EBADF);
   if (!opened->inMemory) return host_.fileLength(opened->hostHandle);
-  return success(static_cast<std::int64_t>(bytesOf(opened->path).bytes.size()));
+  return SystemAnswer::success(static_cast<std::int64_t>(bytesOf(opened->path).bytes.size()));
 }
 
 SystemAnswer WriteOverlay::identifyFile(const std::string& path, FileIdentity& identity) {
   if (created(path)) {
     identity = FileIdentity{OVERLAY_VOLUME, files_.at(path).number};
-    return success(0);
+    return SystemAnswer::success(0);
   }
   return host_.identifyFile(path, identity);
 }
 
 SystemAnswer WriteOverlay::lockForWriting(int handle, std::chrono::milliseconds /*patience*/) {
   Handle* opened = findHandle(handle);
-  if (opened == nullptr || !opened->inMemory) return failure(EBADF);
-  return success(0);
+  if (opened == nullptr || !opened->inMemory) return SystemAnswer::failure(EBADF);
+  return SystemAnswer::success(0);
 }
 
 SystemAnswer WriteOverlay::truncateFile(int handle) {
   Handle* opened = findHandle(handle);
-  if (opened == nullptr || !opened->inMemory) return failure(EBADF);
+  if (opened == nullptr || !opened->inMemory) return SystemAnswer::failure(EBADF);
   MemoryFile& file = files_[opened->path];
   file.hostBytesPending = false;
   file.bytes.clear();
-  return success(0);
+  return SystemAnswer::success(0);
 }
 
 void WriteOverlay::closeFile(int handle) {
@@ -197,7 +163,7 @@ SystemAnswer WriteOverlay::listDirectory(const std::string& directory,
   SystemAnswer listed = host_.listDirectory(directory, names);
   if (listed.failed()) return listed;
   for (const auto& [path, file] : files_) {
-    if (file.created && parentOf(path) == directory) names.push_back(nameOf(path));
+    if (file.created && hostDirectoryOf(path) == directory) names.push_back(hostEntryNameOf(path));
   }
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
@@ -206,6 +172,22 @@ SystemAnswer WriteOverlay::listDirectory(const std::string& directory,
 
 bool WriteOverlay::entryExists(const std::string& path) {
   return holds(path) || host_.entryExists(path);
+}
+
+std::string readHostFile(FileSystem& host, const std::string& path, std::size_t most) {
+  std::string bytes;
+  SystemAnswer opened = host.openFile(path, OpenMode::READ_EXISTING);
+  if (opened.failed()) return bytes;
+  int handle = static_cast<int>(opened.value);
+  std::string block(65536, '\0');
+  while (bytes.size() < most) {
+    SystemAnswer got = host.readAt(handle, bytes.size(), block.data(),
+                                   std::min(block.size(), most - bytes.size()));
+    if (got.failed() || got.value <= 0) break;
+    bytes.append(block.data(), static_cast<std::size_t>(got.value));
+  }
+  host.closeFile(handle);
+  return bytes;
 }
 
 }  // namespace quorlist

@@ -26,6 +26,9 @@ struct SystemAnswer {
   std::int64_t value = 0;
   int error = 0;
   bool failed() const { return error != 0; }
+
+  static SystemAnswer failure(int systemError) { return SystemAnswer{0, systemError}; }
+  static SystemAnswer success(std::int64_t value) { return SystemAnswer{value, 0}; }
 };
 
 // What makes a file the file it is, whatever the path that names it: the volume (device) and

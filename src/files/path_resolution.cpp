@@ -200,4 +200,15 @@ ResolvedPath resolveFilePath(FileSystem& fileSystem, const text& path) {
   return ResolvedPath{resolved, directoryFound, caseMatch};
 }
 
+std::string hostDirectoryOf(const std::string& hostPath) {
+  std::size_t slash = hostPath.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+std::string hostEntryNameOf(const std::string& hostPath) {
+  std::size_t slash = hostPath.rfind('/');
+  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
 }  // namespace quorlist

@@ -58,4 +58,11 @@ std::optional<DriveLanding> findDriveLanding(FileSystem& fileSystem, const text&
 // of a missing directory by its own error.
 ResolvedPath resolveFilePath(FileSystem& fileSystem, const text& path);
 
+// The directory that holds the last entry of a host path as resolveFilePath spells one, with
+// "/" between entries: "." for a bare name, "/" for an entry of the root.
+std::string hostDirectoryOf(const std::string& hostPath);
+
+// The last entry of such a host path: all after its last "/".
+std::string hostEntryNameOf(const std::string& hostPath);
+
 }  // namespace quorlist

@@ -37,6 +37,23 @@ TEST(PrepareFilePathTest, UpperCasesLettersAndKeepsEverythingElse) {
   }
 }
 
+TEST(HostPathPartsTest, SplitAtTheLastSlash) {
+  struct Case {
+    std::string path, directory, entry;
+  };
+  const Case cases[] = {
+      {"LOG.DAT", ".", "LOG.DAT"},
+      {"/LOG.DAT", "/", "LOG.DAT"},
+      {"bbs/Calls/LOG.DAT", "bbs/Calls", "LOG.DAT"},
+      {"/srv/bbs/", "/srv/bbs", ""},
+      {"dir\\LOG.DAT", ".", "dir\\LOG.DAT"},  // a backslash is part of a host name
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(hostDirectoryOf(c.path), c.directory) << c.path;
+    EXPECT_EQ(hostEntryNameOf(c.path), c.entry) << c.path;
+  }
+}
+
 TEST(PrepareFilePathTest, EmptyNamesAndWildcardsAreBadFileNames) {
   for (const char* path : {"", "*.DAT", "LOG?.DAT", "C:\\BBS\\*", "?"}) {
     SCOPED_TRACE(path);

@@ -15,39 +15,11 @@
 
 #include "files/drive_letters.h"
 #include "files/file_system.h"
+#include "files/posix_calls.h"
 
 namespace quorlist {
 
 namespace {
-
-SystemAnswer failure(int systemError) {
-  return SystemAnswer{0, systemError};
-}
-SystemAnswer success(std::int64_t value) {
-  return SystemAnswer{value, 0};
-}
-
-bool callFailed(long result) {
-  return result < 0;
-}
-bool callFailed(const DIR* stream) {
-  return stream == nullptr;
-}
-
-// Repeats `call` for as long as it fails because a signal interrupted it.
-template <typename Call>
-auto repeatWhileInterrupted(Call call) {
-  for (;;) {
-    auto result = call();
-    if (!callFailed(result) || errno != EINTR) return result;
-  }
-}
-
-// A name holding a NUL byte cannot be handed to the C interface whole; it is refused rather
-// than cut, so that no other file than the one named is ever touched.
-bool isUsableName(const std::string& path) {
-  return path.find('\0') == std::string::npos;
-}
 
 int openFlags(OpenMode mode) {
   switch (mode) {
@@ -136,44 +108,44 @@ bool holdsCurrentDirectory(const std::string& folder) {
 class PosixFileSystem : public FileSystem {
  public:
   SystemAnswer openFile(const std::string& path, OpenMode mode) override {
-    if (!isUsableName(path)) return failure(EINVAL);
+    if (!isUsableName(path)) return SystemAnswer::failure(EINVAL);
     int descriptor = openDescriptor(path, mode);
-    if (descriptor < 0) return failure(errno);
+    if (descriptor < 0) return SystemAnswer::failure(errno);
     if (int error = checkOpened(descriptor); error != 0) {
       ::close(descriptor);
-      return failure(error);
+      return SystemAnswer::failure(error);
     }
-    return success(descriptor);
+    return SystemAnswer::success(descriptor);
   }
 
   SystemAnswer readAt(int handle, std::uint64_t offset, char* buffer, std::size_t size) override {
     ssize_t count = repeatWhileInterrupted(
         [&] { return ::pread(handle, buffer, size, static_cast<off_t>(offset)); });
-    return count < 0 ? failure(errno) : success(count);
+    return count < 0 ? SystemAnswer::failure(errno) : SystemAnswer::success(count);
   }
 
   SystemAnswer writeBytes(int handle, const char* data, std::size_t size) override {
     ssize_t count = repeatWhileInterrupted([&] { return ::write(handle, data, size); });
-    return count < 0 ? failure(errno) : success(count);
+    return count < 0 ? SystemAnswer::failure(errno) : SystemAnswer::success(count);
   }
 
   SystemAnswer fileLength(int handle) override {
     struct stat status {};
     if (repeatWhileInterrupted([&] { return ::fstat(handle, &status); }) != 0) {
-      return failure(errno);
+      return SystemAnswer::failure(errno);
     }
-    return success(status.st_size);
+    return SystemAnswer::success(status.st_size);
   }
 
   SystemAnswer identifyFile(const std::string& path, FileIdentity& identity) override {
-    if (!isUsableName(path)) return failure(EINVAL);
+    if (!isUsableName(path)) return SystemAnswer::failure(EINVAL);
     struct stat status {};
     if (repeatWhileInterrupted([&] { return ::stat(path.c_str(), &status); }) != 0) {
-      return failure(errno);
+      return SystemAnswer::failure(errno);
     }
     identity.volume = static_cast<std::uint64_t>(status.st_dev);
     identity.file = static_cast<std::uint64_t>(status.st_ino);
-    return success(0);
+    return SystemAnswer::success(0);
   }
 
   // The system offers a wait without a bound or no wait at all, so the lock is tried again
@@ -182,9 +154,10 @@ class PosixFileSystem : public FileSystem {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     for (;;) {
       int error = tryLockForWriting(handle);
-      if (error != EAGAIN) return error == 0 ? success(0) : failure(error);
+      if (error != EAGAIN)
+        return error == 0 ? SystemAnswer::success(0) : SystemAnswer::failure(error);
       auto now = std::chrono::steady_clock::now();
-      if (now >= deadline) return failure(EAGAIN);
+      if (now >= deadline) return SystemAnswer::failure(EAGAIN);
       std::this_thread::sleep_for(
           std::min<std::chrono::steady_clock::duration>(LOCK_RETRY_INTERVAL, deadline - now));
     }
@@ -194,14 +167,15 @@ class PosixFileSystem : public FileSystem {
   // it with O_TRUNC would. Such a file is what makes ftruncate answer EINVAL for a handle open
   // for writing, so only then is the file's kind asked.
   SystemAnswer truncateFile(int handle) override {
-    if (repeatWhileInterrupted([&] { return ::ftruncate(handle, 0); }) == 0) return success(0);
+    if (repeatWhileInterrupted([&] { return ::ftruncate(handle, 0); }) == 0)
+      return SystemAnswer::success(0);
     const int error = errno;
     struct stat status {};
     if (error == EINVAL && repeatWhileInterrupted([&] { return ::fstat(handle, &status); }) == 0 &&
         !S_ISREG(status.st_mode)) {
-      return success(0);
+      return SystemAnswer::success(0);
     }
-    return failure(error);
+    return SystemAnswer::failure(error);
   }
 
   // close() is not repeated after EINTR: the descriptor is released by then, and a second close
@@ -211,17 +185,10 @@ class PosixFileSystem : public FileSystem {
   SystemAnswer listDirectory(const std::string& directory,
                              std::vector<std::string>& names) override {
     names.clear();
-    if (!isUsableName(directory)) return failure(EINVAL);
+    if (!isUsableName(directory)) return SystemAnswer::failure(EINVAL);
     DIR* stream = repeatWhileInterrupted([&] { return ::opendir(directory.c_str()); });
-    if (stream == nullptr) return failure(errno);
-    int error = readNames(stream, names);
-    ::closedir(stream);
-    if (error != 0) {
-      names.clear();
-      return failure(error);
-    }
-    std::sort(names.begin(), names.end());
-    return success(0);
+    if (stream == nullptr) return SystemAnswer::failure(errno);
+    return listOpenedDirectory(stream, names);
   }
 
   bool entryExists(const std::string& path) override {
@@ -235,20 +202,30 @@ class PosixFileSystem : public FileSystem {
     if (!folder) return std::nullopt;
     return DriveFolder{*folder, isDirectory(*folder), holdsCurrentDirectory(*folder)};
   }
-
- private:
-  static int readNames(DIR* stream, std::vector<std::string>& names) {
-    for (;;) {
-      errno = 0;
-      const dirent* entry = ::readdir(stream);
-      if (entry == nullptr) return errno;
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(std::move(name));
-    }
-  }
 };
 
+int readNames(DIR* stream, std::vector<std::string>& names) {
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(stream);
+    if (entry == nullptr) return errno;
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(std::move(name));
+  }
+}
+
 }  // namespace
+
+SystemAnswer listOpenedDirectory(DIR* stream, std::vector<std::string>& names) {
+  int error = readNames(stream, names);
+  ::closedir(stream);
+  if (error != 0) {
+    names.clear();
+    return SystemAnswer::failure(error);
+  }
+  std::sort(names.begin(), names.end());
+  return SystemAnswer::success(0);
+}
 
 FileSystem& hostFileSystem() {
   static PosixFileSystem fileSystem;

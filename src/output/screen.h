@@ -36,6 +36,15 @@ class ScreenBackend {
   virtual void finish() = 0;
 };
 
+// A backend that shows nothing, rings nothing and never waits: for a run with no terminal to
+// show it on, or one whose screen nobody looks at.
+class SilentScreenBackend : public ScreenBackend {
+ public:
+  void showScreen(const Screen&) override {}
+  void ringBell() override {}
+  void finish() override {}
+};
+
 class Screen {
  public:
   Screen(int columns, ScreenBackend& backend);

@@ -23,13 +23,6 @@ namespace quorlist {
 
 namespace {
 
-class SilentBackend : public ScreenBackend {
- public:
-  void showScreen(const Screen&) override {}
-  void ringBell() override {}
-  void finish() override {}
-};
-
 // Set by the SIGWINCH handler, taken by the terminal's next size query; nothing else happens in
 // the handler.
 volatile std::sig_atomic_t terminalResized = 0;
@@ -139,7 +132,7 @@ std::unique_ptr<TerminalDevice> terminalOn(int fd) {
 
 Console openConsole() {
   int fd = openTerminal();
-  if (fd < 0) return Console{std::make_unique<SilentBackend>(), WIDE_SCREEN_COLUMNS};
+  if (fd < 0) return Console{std::make_unique<SilentScreenBackend>(), WIDE_SCREEN_COLUMNS};
   // A run started in the background of a terminal that stops background writers must not be
   // stopped halfway through its bulletin: its screen output is let through instead.
   std::signal(SIGTTOU, SIG_IGN);

@@ -3,20 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "files/path_resolution.h"
 #include "testing/host_errors.h"
 
 namespace quorlist::testing {
-
-namespace {
-
-SystemAnswer failure(int systemError) {
-  return SystemAnswer{0, systemError};
-}
-SystemAnswer success(std::int64_t value) {
-  return SystemAnswer{value, 0};
-}
-
-}  // namespace
 
 MemoryFileSystem::MemoryFileSystem() : directories_{".", "/"} {}
 
@@ -42,18 +32,6 @@ std::string MemoryFileSystem::canonical(const std::string& path) {
     joined += part;
   }
   return joined.empty() ? "." : joined;
-}
-
-std::string MemoryFileSystem::parentOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string MemoryFileSystem::nameOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 void MemoryFileSystem::addFile(const std::string& path, const std::string& bytes) {
@@ -87,20 +65,20 @@ SystemAnswer MemoryFileSystem::openFile(const std::string& spelling, OpenMode mo
   ++openCalls_;
   const std::string path = canonical(spelling);
   if (auto knob = openFailures_.find(path); knob != openFailures_.end()) {
-    return failure(knob->second);
+    return SystemAnswer::failure(knob->second);
   }
   // A name ending in "/" can only be a directory.
   if (directories_.count(path) != 0 || (!spelling.empty() && spelling.back() == '/'))
-    return failure(isADirectoryError());
-  std::string parent = parentOf(path);
-  if (files_.count(parent) != 0) return failure(notADirectoryError());
-  if (directories_.count(parent) == 0) return failure(missingDirectoryError());
+    return SystemAnswer::failure(isADirectoryError());
+  std::string parent = hostDirectoryOf(path);
+  if (files_.count(parent) != 0) return SystemAnswer::failure(notADirectoryError());
+  if (directories_.count(parent) == 0) return SystemAnswer::failure(missingDirectoryError());
   bool present = files_.count(path) != 0;
-  if (!present && mode == OpenMode::READ_EXISTING) return failure(missingFileError());
+  if (!present && mode == OpenMode::READ_EXISTING) return SystemAnswer::failure(missingFileError());
   if (!present) files_[path].clear();
   int handle = nextHandle_++;
   handles_[handle] = OpenFile{path, mode};
-  return success(handle);
+  return SystemAnswer::success(handle);
 }
 
 SystemAnswer MemoryFileSystem::readAt(int handle, std::uint64_t offset, char* buffer,
@@ -108,38 +86,40 @@ SystemAnswer MemoryFileSystem::readAt(int handle, std::uint64_t offset, char* bu
   ++readCalls_;
   if (beforeRead_) beforeRead_();
   const OpenFile* file = findHandle(handle);
-  if (file == nullptr || file->mode == OpenMode::WRITE_CREATE) return failure(badHandleError());
+  if (file == nullptr || file->mode == OpenMode::WRITE_CREATE)
+    return SystemAnswer::failure(badHandleError());
   if (auto knob = readFailures_.find(file->path); knob != readFailures_.end()) {
-    return failure(knob->second);
+    return SystemAnswer::failure(knob->second);
   }
   const std::string& bytes = files_[file->path];
-  if (offset >= bytes.size()) return success(0);
+  if (offset >= bytes.size()) return SystemAnswer::success(0);
   std::size_t count = std::min(size, bytes.size() - static_cast<std::size_t>(offset));
   std::memcpy(buffer, bytes.data() + offset, count);
-  return success(static_cast<std::int64_t>(count));
+  return SystemAnswer::success(static_cast<std::int64_t>(count));
 }
 
 SystemAnswer MemoryFileSystem::writeBytes(int handle, const char* data, std::size_t size) {
   ++writeCalls_;
   const OpenFile* file = findHandle(handle);
-  if (file == nullptr || file->mode != OpenMode::WRITE_CREATE) return failure(badHandleError());
+  if (file == nullptr || file->mode != OpenMode::WRITE_CREATE)
+    return SystemAnswer::failure(badHandleError());
   if (auto knob = writeFailures_.find(file->path); knob != writeFailures_.end()) {
-    return failure(knob->second);
+    return SystemAnswer::failure(knob->second);
   }
   std::size_t taken = size;
   if (limitedSpace_) {
-    if (spaceLeft_ == 0 && size > 0) return failure(diskFullError());
+    if (spaceLeft_ == 0 && size > 0) return SystemAnswer::failure(diskFullError());
     taken = std::min(size, spaceLeft_);
     spaceLeft_ -= taken;
   }
   files_[file->path].append(data, taken);
-  return success(static_cast<std::int64_t>(taken));
+  return SystemAnswer::success(static_cast<std::int64_t>(taken));
 }
 
 SystemAnswer MemoryFileSystem::fileLength(int handle) {
   const OpenFile* file = findHandle(handle);
-  if (file == nullptr) return failure(badHandleError());
-  return success(static_cast<std::int64_t>(files_[file->path].size()));
+  if (file == nullptr) return SystemAnswer::failure(badHandleError());
+  return SystemAnswer::success(static_cast<std::int64_t>(files_[file->path].size()));
 }
 
 void MemoryFileSystem::closeFile(int handle) {
@@ -156,18 +136,18 @@ SystemAnswer MemoryFileSystem::listDirectory(const std::string& spelling,
   ++listCalls_;
   names.clear();
   const std::string directory = canonical(spelling);
-  if (files_.count(directory) != 0) return failure(notADirectoryError());
-  if (directories_.count(directory) == 0) return failure(missingDirectoryError());
+  if (files_.count(directory) != 0) return SystemAnswer::failure(notADirectoryError());
+  if (directories_.count(directory) == 0) return SystemAnswer::failure(missingDirectoryError());
   for (const auto& [path, bytes] : files_) {
-    if (parentOf(path) == directory) names.push_back(nameOf(path));
+    if (hostDirectoryOf(path) == directory) names.push_back(hostEntryNameOf(path));
   }
   for (const auto& path : directories_) {
-    if (path != directory && path != "." && path != "/" && parentOf(path) == directory) {
-      names.push_back(nameOf(path));
+    if (path != directory && path != "." && path != "/" && hostDirectoryOf(path) == directory) {
+      names.push_back(hostEntryNameOf(path));
     }
   }
   std::sort(names.begin(), names.end());
-  return success(0);
+  return SystemAnswer::success(0);
 }
 
 bool MemoryFileSystem::entryExists(const std::string& path) {
@@ -176,10 +156,10 @@ bool MemoryFileSystem::entryExists(const std::string& path) {
 
 SystemAnswer MemoryFileSystem::identifyFile(const std::string& path, FileIdentity& identity) {
   const std::string key = canonical(path);
-  if (!exists(key)) return failure(missingFileError());
+  if (!exists(key)) return SystemAnswer::failure(missingFileError());
   auto [entry, added] = identities_.try_emplace(key, identities_.size() + 1);
   identity = FileIdentity{1, entry->second};
-  return success(0);
+  return SystemAnswer::success(0);
 }
 
 // Another handle of this file system holding the lock counts as another holder, so two runs on
@@ -187,18 +167,19 @@ SystemAnswer MemoryFileSystem::identifyFile(const std::string& path, FileIdentit
 SystemAnswer MemoryFileSystem::lockForWriting(int handle, std::chrono::milliseconds patience) {
   lastLockPatience_ = patience;
   const OpenFile* file = findHandle(handle);
-  if (file == nullptr) return failure(badHandleError());
-  if (lockedByOthers_.count(file->path) != 0) return failure(lockHeldError());
+  if (file == nullptr) return SystemAnswer::failure(badHandleError());
+  if (lockedByOthers_.count(file->path) != 0) return SystemAnswer::failure(lockHeldError());
   auto [holder, added] = lockHolders_.try_emplace(file->path, handle);
-  if (holder->second != handle) return failure(lockHeldError());
-  return success(0);
+  if (holder->second != handle) return SystemAnswer::failure(lockHeldError());
+  return SystemAnswer::success(0);
 }
 
 SystemAnswer MemoryFileSystem::truncateFile(int handle) {
   const OpenFile* file = findHandle(handle);
-  if (file == nullptr || file->mode != OpenMode::WRITE_CREATE) return failure(badHandleError());
+  if (file == nullptr || file->mode != OpenMode::WRITE_CREATE)
+    return SystemAnswer::failure(badHandleError());
   files_[file->path].clear();
-  return success(0);
+  return SystemAnswer::success(0);
 }
 
 std::optional<DriveFolder> MemoryFileSystem::driveFolder(char letter) {

@@ -92,8 +92,6 @@ class MemoryFileSystem : public FileSystem {
     OpenMode mode;
   };
   static std::string canonical(const std::string& path);
-  static std::string parentOf(const std::string& path);
-  static std::string nameOf(const std::string& path);
   const OpenFile* findHandle(int handle) const;
 
   std::map<std::string, std::string> files_;
