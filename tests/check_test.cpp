@@ -25,25 +25,19 @@ namespace {
 
 const char* const CHECK = QUORLIST_CHECK_BINARY;
 
-// A node in which a run lists two calls: relative paths, no bulletin yet.
-void writeOrdinaryNode(const ScratchDirectory& node) {
-  node.writeFile("CALL1.CFG",
-                 configuration("CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT", "10", "2"));
-  node.writeFile("HEADER.TXT", "Welcome\r\nSecond line\r\n");
-  node.writeFile("CALLERS.LOG", callerLog({{"MARGE TULLY"}, {"OSCAR PELL"}}));
-}
-
-void configure(const ScratchDirectory& node, const std::string& callerLog,
-               const std::string& bulletin, const std::string& header) {
-  node.writeFile("CALL1.CFG", configuration(callerLog, bulletin, header, "10", "2"));
-}
-
 ProgramEnding check(const ScratchDirectory& node, std::vector<std::string> arguments,
                     const std::vector<std::string>& environment = {}) {
   ProgramCommand command{std::move(arguments), node.path()};
   command.program = CHECK;
   command.environment.insert(command.environment.end(), environment.begin(), environment.end());
   return runWithoutTerminal(command);
+}
+
+// Whether the check's output holds `phrase`; the whole output where it does not.
+::testing::AssertionResult says(const ProgramEnding& ending, const std::string& phrase) {
+  if (ending.standardOutput.find(phrase) != std::string::npos) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "missing: " << phrase << "\nin:\n"
+                                       << ending.standardOutput;
 }
 
 // A file's bytes or a directory's names, read without updating its access time (the test runs
@@ -141,7 +135,7 @@ const Case CASES[] = {
       "alone."},
      "Error 62 at pgm-ctr: 12"},
     {"a trailing space after the bulletin's path",
-     [](auto& node) { configure(node, "CALLERS.LOG", "BULLETIN.TXT ", "HEADER.TXT"); },
+     [](auto& node) { configureNode(node, "CALLERS.LOG", "BULLETIN.TXT ", "HEADER.TXT"); },
      1,
      {"warning: item 2 (the bulletin's path) has spaces or tabs at its end: "
       "\"BULLETIN.TXT<SPACE>\""},
@@ -151,7 +145,7 @@ const Case CASES[] = {
     {"a comma inside the caller log's path",
      [](auto& node) {
        std::filesystem::create_directory(node.at("LOGS,OLD"));
-       configure(node, "LOGS,OLD/CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT");
+       configureNode(node, "LOGS,OLD/CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT");
      },
      2,
      {"warning: item 4 (maxEntries) reads \"HEADER.TXT\", which is no number, as 0: the items "
@@ -175,7 +169,7 @@ const Case CASES[] = {
       "Here: CALL1.CFG holds only 4 of the five items."},
      "Error 62 at pgm-ctr: 15"},
     {"a typo in the caller log's name",
-     [](auto& node) { configure(node, "CALLER.LOG", "BULLETIN.TXT", "HEADER.TXT"); },
+     [](auto& node) { configureNode(node, "CALLER.LOG", "BULLETIN.TXT", "HEADER.TXT"); },
      1,
      {"warning: item 1 (the caller log's path): CALLER.LOG does not exist; a run would create "
       "it empty and list nobody. Names in . that differ only by case or by one or two "
@@ -189,30 +183,30 @@ const Case CASES[] = {
       "The bulletin BULLETIN.TXT would then hold 1 line (5 bytes)"},
      "Error 53 at pgm-ctr: 22"},
     {"a missing directory",
-     [](auto& node) { configure(node, "CALLERS.LOG", "NOPE/BULLETIN.TXT", "HEADER.TXT"); },
+     [](auto& node) { configureNode(node, "CALLERS.LOG", "NOPE/BULLETIN.TXT", "HEADER.TXT"); },
      2,
      {"warning: item 2 (the bulletin's path): the directory NOPE does not exist"},
      "Error 76 at pgm-ctr: 20"},
     {"the bulletin's path naming the caller log",
-     [](auto& node) { configure(node, "CALLERS.LOG", "callers.log", "HEADER.TXT"); },
+     [](auto& node) { configureNode(node, "CALLERS.LOG", "callers.log", "HEADER.TXT"); },
      2,
      {"warning: item 2 (the bulletin's path) names the same file as the caller log (item 1): "
       "CALLERS.LOG. A run refuses it and stops with error 75 before it empties anything.",
       "Here: item 2 names a file the run reads (see the warning above)."},
      "Error 75 at pgm-ctr: 20"},
     {"the bulletin's path naming the header file",
-     [](auto& node) { configure(node, "CALLERS.LOG", "./header.txt", "HEADER.TXT"); },
+     [](auto& node) { configureNode(node, "CALLERS.LOG", "./header.txt", "HEADER.TXT"); },
      2,
      {"warning: item 2 (the bulletin's path) names the same file as the header file (item 3)"},
      "Error 75 at pgm-ctr: 20"},
     {"the bulletin's path naming the configuration file",
-     [](auto& node) { configure(node, "CALLERS.LOG", "Call1.Cfg", "HEADER.TXT"); },
+     [](auto& node) { configureNode(node, "CALLERS.LOG", "Call1.Cfg", "HEADER.TXT"); },
      2,
      {"warning: item 2 (the bulletin's path) names the same file as the configuration file "
       "CALL1.CFG"},
      "Error 75 at pgm-ctr: 20"},
     {"a drive letter",
-     [](auto& node) { configure(node, "C:CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT"); },
+     [](auto& node) { configureNode(node, "C:CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT"); },
      1,
      {"warning: item 1 (the caller log's path) starts with the drive letter C:, which names no "
       "drive on this machine: it is dropped, and the path lands at CALLERS.LOG. Fix: set "
@@ -221,7 +215,7 @@ const Case CASES[] = {
      [](auto& node) {
        std::filesystem::create_directory(node.at("DRIVE_C"));
        std::filesystem::rename(node.at("CALLERS.LOG"), node.at("DRIVE_C/CALLERS.LOG"));
-       configure(node, "C:\\CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT");
+       configureNode(node, "C:\\CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT");
      },
      0,
      {"  drive C: is the folder \"DRIVE_C\"; the path is looked up from DRIVE_C",
@@ -268,27 +262,27 @@ const Case CASES[] = {
      {"Here: item 4 is a number too large for the program."},
      "Error 6 at pgm-ctr: 14"},
     {"an empty bulletin path",
-     [](auto& node) { configure(node, "CALLERS.LOG", "", "HEADER.TXT"); },
+     [](auto& node) { configureNode(node, "CALLERS.LOG", "", "HEADER.TXT"); },
      2,
      {"Here: item 2 (the bulletin's path) is empty or holds * or ?."},
      "Error 64 at pgm-ctr: 20"},
     {"an empty caller log path",
-     [](auto& node) { configure(node, "", "BULLETIN.TXT", "HEADER.TXT"); },
+     [](auto& node) { configureNode(node, "", "BULLETIN.TXT", "HEADER.TXT"); },
      2,
      {"Here: item 1 (the caller log's path) is empty or holds * or ?."},
      "Error 64 at pgm-ctr: 30"},
     {"a header path with a wildcard",
-     [](auto& node) { configure(node, "CALLERS.LOG", "BULLETIN.TXT", "HEAD*.TXT"); },
+     [](auto& node) { configureNode(node, "CALLERS.LOG", "BULLETIN.TXT", "HEAD*.TXT"); },
      2,
      {"Here: item 3 (the header file's path) is empty or holds * or ?."},
      "Error 64 at pgm-ctr: 22"},
     {"a header in a missing directory",
-     [](auto& node) { configure(node, "CALLERS.LOG", "BULLETIN.TXT", "NOPE/HEADER.TXT"); },
+     [](auto& node) { configureNode(node, "CALLERS.LOG", "BULLETIN.TXT", "NOPE/HEADER.TXT"); },
      2,
      {"warning: item 3 (the header file's path): the directory NOPE does not exist"},
      "Error 76 at pgm-ctr: 22"},
     {"a caller log in a missing directory",
-     [](auto& node) { configure(node, "NOPE/CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT"); },
+     [](auto& node) { configureNode(node, "NOPE/CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT"); },
      2,
      {"warning: item 1 (the caller log's path): the directory NOPE does not exist"},
      "Error 76 at pgm-ctr: 30"},
@@ -307,7 +301,7 @@ const Case CASES[] = {
     {"a caller log that is a directory",
      [](auto& node) {
        std::filesystem::create_directory(node.at("LOGDIR"));
-       configure(node, "LOGDIR", "BULLETIN.TXT", "HEADER.TXT");
+       configureNode(node, "LOGDIR", "BULLETIN.TXT", "HEADER.TXT");
      },
      2,
      {"  resolves to LOGDIR: a directory, not a file",
@@ -324,7 +318,7 @@ const Case CASES[] = {
     {"a bulletin that is a directory",
      [](auto& node) {
        std::filesystem::create_directory(node.at("BULLDIR"));
-       configure(node, "CALLERS.LOG", "BULLDIR", "HEADER.TXT");
+       configureNode(node, "CALLERS.LOG", "BULLDIR", "HEADER.TXT");
      },
      2,
      {"Here: BULLDIR is a directory, not a file."},
@@ -332,7 +326,7 @@ const Case CASES[] = {
     {"a bulletin that is a named pipe without a reader",
      [](auto& node) {
        makeFifo(node.at("PIPE"));
-       configure(node, "CALLERS.LOG", "PIPE", "HEADER.TXT");
+       configureNode(node, "CALLERS.LOG", "PIPE", "HEADER.TXT");
      },
      2,
      {"warning: item 2 (the bulletin's path): PIPE cannot be written by this user: it is a "
@@ -345,7 +339,7 @@ const Case CASES[] = {
 void expectPrediction(Terminal& terminal, const Case& c) {
   SCOPED_TRACE(c.what);
   ScratchDirectory node;
-  writeOrdinaryNode(node);
+  writeTwoCallNode(node);
   c.arrange(node);
   std::map<std::string, std::string> before = snapshotOf(node);
 
@@ -359,15 +353,11 @@ void expectPrediction(Terminal& terminal, const Case& c) {
   EXPECT_EQ(checked.exitStatus, c.status) << checked.standardOutput;
   EXPECT_EQ(checked.standardError, "");
   for (const std::string& phrase : c.phrases)
-    EXPECT_NE(checked.standardOutput.find(phrase), std::string::npos)
-        << "missing: " << phrase << "\nin:\n"
-        << checked.standardOutput;
+    EXPECT_TRUE(says(checked, phrase));
   if (c.report.empty()) {
     EXPECT_EQ(checked.standardOutput.find("A run would stop"), std::string::npos);
   } else {
-    EXPECT_NE(checked.standardOutput.find("A run would stop with \"" + c.report + "\"."),
-              std::string::npos)
-        << checked.standardOutput;
+    EXPECT_TRUE(says(checked, "A run would stop with \"" + c.report + "\"."));
   }
   EXPECT_EQ(preview.exitStatus, c.status);
 
@@ -393,19 +383,16 @@ TEST(Check, ADirectoryTheBoardCannotWrite) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to start the programs as nobody";
   Terminal terminal;
   ScratchDirectory node;
-  writeOrdinaryNode(node);
+  writeTwoCallNode(node);
   changeMode(node.path(), 0755);
   ProgramCommand command{{"1"}, node.path()};
   command.program = CHECK;
   ProgramEnding checked = runWithoutTerminal(asNobody(command));
   EXPECT_EQ(checked.exitStatus, 2);
-  EXPECT_NE(checked.standardOutput.find("warning: item 2 (the bulletin's path): BULLETIN.TXT "
-                                        "cannot be written by this user: this user has no "
-                                        "permission to write there."),
-            std::string::npos)
-      << checked.standardOutput;
-  EXPECT_NE(checked.standardOutput.find("A run would stop with \"Error 75 at pgm-ctr: 20\"."),
-            std::string::npos);
+  EXPECT_TRUE(says(checked,
+                   "warning: item 2 (the bulletin's path): BULLETIN.TXT cannot be written by this "
+                   "user: this user has no permission to write there."));
+  EXPECT_TRUE(says(checked, "A run would stop with \"Error 75 at pgm-ctr: 20\"."));
   PaneRun run = terminal.run(asNobody({{"1"}, node.path()}));
   EXPECT_EQ(reportOnScreen(run), "Error 75 at pgm-ctr: 20");
 }
@@ -414,7 +401,7 @@ TEST(Check, ADirectoryTheBoardCannotWrite) {
 // bulletin, and a bulletin that is a device.
 TEST(Check, TellsWhatOnlyTheRealBulletinCanShow) {
   ScratchDirectory node;
-  writeOrdinaryNode(node);
+  writeTwoCallNode(node);
   node.writeFile("BULLETIN.TXT", "an earlier bulletin\r\n");
   int holder = ::open(node.at("BULLETIN.TXT").c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(holder, 0);
@@ -432,13 +419,12 @@ TEST(Check, TellsWhatOnlyTheRealBulletinCanShow) {
             "is busy, find the program that holds the file open.\n");
   EXPECT_EQ(check(node, {"--quiet", "1"}).standardOutput, "");
 
-  configure(node, "CALLERS.LOG", "/dev/full", "HEADER.TXT");
+  configureNode(node, "CALLERS.LOG", "/dev/full", "HEADER.TXT");
   ProgramEnding device = check(node, {"--quiet", "1"});
   EXPECT_EQ(device.exitStatus, 1);
-  EXPECT_NE(device.standardOutput.find("warning: item 2 (the bulletin's path): /dev/full is a "
-                                       "device: a run writes the bulletin to it"),
-            std::string::npos)
-      << device.standardOutput;
+  EXPECT_TRUE(says(device,
+                   "warning: item 2 (the bulletin's path): /dev/full is a device: a run "
+                   "writes the bulletin to it"));
 }
 
 void copyExampleNode(const ScratchDirectory& node) {
@@ -483,7 +469,7 @@ TEST(Check, LeavesTheNodeAsItWas) {
   ScratchDirectory node;
   copyExampleNode(node);
   node.writeFile("BULLETIN.TXT", "an earlier bulletin\r\n");
-  configure(node, "NEWLOG.DAT", "BULLETIN.TXT", "HEADER.TXT");
+  configureNode(node, "NEWLOG.DAT", "BULLETIN.TXT", "HEADER.TXT");
   std::map<std::string, std::string> before = snapshotOf(node);
   for (const std::vector<std::string>& arguments :
        std::vector<std::vector<std::string>>{{"1"},
@@ -499,7 +485,7 @@ TEST(Check, LeavesTheNodeAsItWas) {
 
 TEST(Check, QuietShowsOnlyWarningsAndErrors) {
   ScratchDirectory node;
-  writeOrdinaryNode(node);
+  writeTwoCallNode(node);
   ProgramEnding clean = check(node, {"--quiet", "1"});
   EXPECT_EQ(clean.exitStatus, 0);
   EXPECT_EQ(clean.standardOutput, "");
@@ -537,7 +523,7 @@ TEST(Check, CommandLine) {
        std::string(CHECK) + ": unrecognized option '--frobnicate'\n" + TRY},
   };
   ScratchDirectory node;
-  writeOrdinaryNode(node);
+  writeTwoCallNode(node);
   for (const Usage& usage : USAGES) {
     ProgramEnding ending = check(node, usage.arguments);
     SCOPED_TRACE(usage.arguments.empty() ? "(none)" : usage.arguments.front());

@@ -36,21 +36,13 @@ struct Fault {
 
 // A node in which a run would succeed: relative paths, an earlier bulletin, two calls.
 void writeOrdinaryNode(const ScratchDirectory& node) {
-  node.writeFile("CALL1.CFG",
-                 configuration("CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT", "10", "2"));
-  node.writeFile("HEADER.TXT", "Welcome\r\nSecond line\r\n");
-  node.writeFile("CALLERS.LOG", callerLog({{"MARGE TULLY"}, {"OSCAR PELL"}}));
+  writeTwoCallNode(node);
   node.writeFile("BULLETIN.TXT", EARLIER_BULLETIN);
   // Every user may enter and write the node, so that a run as nobody meets the file's own
   // permission and not the directory's.
   changeMode(node.path(), 0777);
   for (const char* name : {"CALL1.CFG", "HEADER.TXT", "CALLERS.LOG", "BULLETIN.TXT"})
     changeMode(node.at(name), 0666);
-}
-
-void configure(const ScratchDirectory& node, const std::string& callerLog,
-               const std::string& bulletin, const std::string& header) {
-  node.writeFile("CALL1.CFG", configuration(callerLog, bulletin, header, "10", "2"));
 }
 
 std::string bigHeaderWithAnUnmatchedQuote() {
@@ -96,21 +88,21 @@ const Fault FAULTS[] = {
      },
      "Error 75 at pgm-ctr: 10", 2, Bulletin::KEPT},
     {"bulletin on a full device",
-     [](auto& node) { configure(node, "CALLERS.LOG", "/dev/full", "HEADER.TXT"); },
+     [](auto& node) { configureNode(node, "CALLERS.LOG", "/dev/full", "HEADER.TXT"); },
      "Error 61 at pgm-ctr: 21", 2, Bulletin::KEPT},
     {"bulletin in a missing directory",
-     [](auto& node) { configure(node, "CALLERS.LOG", "NOSUCHDIR/BULLETIN.TXT", "HEADER.TXT"); },
+     [](auto& node) { configureNode(node, "CALLERS.LOG", "NOSUCHDIR/BULLETIN.TXT", "HEADER.TXT"); },
      "Error 76 at pgm-ctr: 20", 2, Bulletin::KEPT},
     {"bulletin that is a directory",
      [](auto& node) {
        std::filesystem::create_directory(node.at("BULLDIR"));
-       configure(node, "CALLERS.LOG", "BULLDIR", "HEADER.TXT");
+       configureNode(node, "CALLERS.LOG", "BULLDIR", "HEADER.TXT");
      },
      "Error 75 at pgm-ctr: 20", 2, Bulletin::KEPT},
     {"bulletin that is a named pipe without a reader",
      [](auto& node) {
        makeFifo(node.at("PIPE"));
-       configure(node, "CALLERS.LOG", "PIPE", "HEADER.TXT");
+       configureNode(node, "CALLERS.LOG", "PIPE", "HEADER.TXT");
      },
      "Error 68 at pgm-ctr: 20", 2, Bulletin::KEPT},
     {"read-only bulletin",
@@ -124,33 +116,33 @@ const Fault FAULTS[] = {
     // A bulletin path that names one of the run's own inputs, however it is spelled, would
     // empty that file and write the bulletin into it; the header file would grow for ever.
     {"bulletin naming the caller log in another case",
-     [](auto& node) { configure(node, "CALLERS.LOG", "callers.log", "HEADER.TXT"); },
+     [](auto& node) { configureNode(node, "CALLERS.LOG", "callers.log", "HEADER.TXT"); },
      "Error 75 at pgm-ctr: 20", 2, Bulletin::KEPT},
     {"bulletin naming the header file through ..",
      [](auto& node) {
        std::filesystem::create_directory(node.at("SUB"));
-       configure(node, "CALLERS.LOG", "sub/../Header.Txt", "HEADER.TXT");
+       configureNode(node, "CALLERS.LOG", "sub/../Header.Txt", "HEADER.TXT");
      },
      "Error 75 at pgm-ctr: 20", 2, Bulletin::KEPT},
     {"bulletin naming the configuration file",
-     [](auto& node) { configure(node, "CALLERS.LOG", "./call1.cfg", "HEADER.TXT"); },
+     [](auto& node) { configureNode(node, "CALLERS.LOG", "./call1.cfg", "HEADER.TXT"); },
      "Error 75 at pgm-ctr: 20", 2, Bulletin::KEPT},
     {"bulletin naming the caller log through a link",
      [](auto& node) {
        std::filesystem::create_symlink("CALLERS.LOG", node.at("LOG.LNK"));
-       configure(node, "CALLERS.LOG", "LOG.LNK", "HEADER.TXT");
+       configureNode(node, "CALLERS.LOG", "LOG.LNK", "HEADER.TXT");
      },
      "Error 75 at pgm-ctr: 20", 2, Bulletin::KEPT},
     {"bulletin naming a caller log the run would create",
      [](auto& node) {
        std::filesystem::remove(node.at("CALLERS.LOG"));
-       configure(node, "NEW.LOG", "new.log", "HEADER.TXT");
+       configureNode(node, "NEW.LOG", "new.log", "HEADER.TXT");
      },
      "Error 75 at pgm-ctr: 20", 2, Bulletin::KEPT},
     {"bulletin naming a missing header file",
      [](auto& node) {
        std::filesystem::remove(node.at("HEADER.TXT"));
-       configure(node, "CALLERS.LOG", "header.txt", "HEADER.TXT");
+       configureNode(node, "CALLERS.LOG", "header.txt", "HEADER.TXT");
      },
      "Error 75 at pgm-ctr: 20", 2, Bulletin::KEPT},
     {"missing header file", [](auto& node) { std::filesystem::remove(node.at("HEADER.TXT")); },
@@ -158,12 +150,13 @@ const Fault FAULTS[] = {
     {"header item longer than a text",
      [](auto& node) { node.writeFile("HEADER.TXT", bigHeaderWithAnUnmatchedQuote()); },
      "Error 15 at pgm-ctr: 23", 2, Bulletin::EXACTLY, OPENING_LINE + "Welcome\r\nSecond line\r\n"},
-    {"empty caller log path", [](auto& node) { configure(node, "", "BULLETIN.TXT", "HEADER.TXT"); },
+    {"empty caller log path",
+     [](auto& node) { configureNode(node, "", "BULLETIN.TXT", "HEADER.TXT"); },
      "Error 64 at pgm-ctr: 30", 4, Bulletin::EXACTLY, HEAD},
     {"caller log that is a directory",
      [](auto& node) {
        std::filesystem::create_directory(node.at("LOGDIR"));
-       configure(node, "LOGDIR", "BULLETIN.TXT", "HEADER.TXT");
+       configureNode(node, "LOGDIR", "BULLETIN.TXT", "HEADER.TXT");
      },
      "Error 75 at pgm-ctr: 30", 4, Bulletin::EXACTLY, HEAD},
     {"unreadable caller log",

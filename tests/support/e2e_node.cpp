@@ -109,6 +109,17 @@ std::string configuration(const std::string& callerLogPath, const std::string& b
          "\r\n" + trailingBlankLines + "\r\n";
 }
 
+void writeTwoCallNode(const ScratchDirectory& node) {
+  configureNode(node, "CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT");
+  node.writeFile("HEADER.TXT", "Welcome\r\nSecond line\r\n");
+  node.writeFile("CALLERS.LOG", callerLog({{"MARGE TULLY"}, {"OSCAR PELL"}}));
+}
+
+void configureNode(const ScratchDirectory& node, const std::string& callerLogPath,
+                   const std::string& bulletinPath, const std::string& headerPath) {
+  node.writeFile("CALL1.CFG", configuration(callerLogPath, bulletinPath, headerPath, "10", "2"));
+}
+
 std::string expectedEntryLine(const Call& call, bool carrierDropped) {
   std::string line = filledTo(call.name + " ", NAME_COLUMNS) + call.time + "   " + call.city;
   line = filledTo(line, LAST_FIELD_COLUMN - 1);

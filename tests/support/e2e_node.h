@@ -36,6 +36,14 @@ std::string configuration(const std::string& callerLogPath, const std::string& b
                           const std::string& headerPath, const std::string& maxEntries,
                           const std::string& trailingBlankLines);
 
+// Node 1 in which a run lists two calls: CALL1.CFG with relative paths (CALLERS.LOG,
+// BULLETIN.TXT, HEADER.TXT, up to 10 calls, 2 blank lines), a header of two lines and a caller
+// log of two calls. No bulletin yet.
+void writeTwoCallNode(const ScratchDirectory& node);
+// Node 1's CALL1.CFG with these three paths and the numbers of writeTwoCallNode.
+void configureNode(const ScratchDirectory& node, const std::string& callerLogPath,
+                   const std::string& bulletinPath, const std::string& headerPath);
+
 // The bulletin's fixed lines, each with its CR LF. Inline, so that constants of the tests built
 // from them are initialised after them.
 inline const std::string OPENING_LINE = "{NS\r\n";
