@@ -147,13 +147,23 @@ float itemNumberValue(const RunSettings& settings, int itemNumber) {
   return itemNumber == 4 ? settings.maxEntries : settings.trailingBlankLines;
 }
 
-// The items one at a time with the run's reader, so that those before a failure are known; the
-// failure itself ends the reading at the error stop, as it would end a run.
-void readItems(FileSystem& host, NodeFacts& facts) {
+// Opens `fileName` as the run opens a text file it reads and hands the reader to `readItems`;
+// the failure that stops the reading, caught at the error stop as it would end a run.
+template <typename ReadItems>
+std::optional<RunError> readTextFile(FileSystem& host, const std::string& fileName,
+                                     Position opening, ReadItems readItems) {
   FileAccess files(host);
-  facts.itemError = stopAtRunError([&] {
-    TextItemReader reader =
-        files.openTextInput(text::fromBytes(facts.configName), Position::OPEN_CONFIGURATION);
+  std::optional<RunError> failure = stopAtRunError([&] {
+    TextItemReader reader = files.openTextInput(text::fromBytes(fileName), opening);
+    readItems(reader);
+  });
+  files.closeAllFiles();
+  return failure;
+}
+
+// The items one at a time with the run's reader, so that those before a failure are known.
+void readItems(FileSystem& host, NodeFacts& facts) {
+  auto readEachItem = [&](TextItemReader& reader) {
     for (int item = 1; item <= CONFIGURATION_ITEMS; ++item) {
       ItemFacts read;
       read.start = reader.readPosition();
@@ -163,15 +173,13 @@ void readItems(FileSystem& host, NodeFacts& facts) {
       read.number = itemNumberValue(facts.settings, item);
       facts.items.push_back(read);
     }
-  });
-  files.closeAllFiles();
+  };
+  facts.itemError =
+      readTextFile(host, facts.configName, Position::OPEN_CONFIGURATION, readEachItem);
 }
 
 void readHeaderItems(FileSystem& host, NodeFacts& facts) {
-  FileAccess files(host);
-  facts.headerError = stopAtRunError([&] {
-    TextItemReader header =
-        files.openTextInput(text::fromBytes(facts.paths[2].written), Position::OPEN_HEADER);
+  auto readEachItem = [&](TextItemReader& header) {
     while (facts.headerItems.size() < MOST_HEADER_ITEMS &&
            !header.atEndOfFile(Position::READ_HEADER)) {
       ItemFacts read;
@@ -180,8 +188,9 @@ void readHeaderItems(FileSystem& host, NodeFacts& facts) {
       read.end = header.readPosition();
       facts.headerItems.push_back(read);
     }
-  });
-  files.closeAllFiles();
+  };
+  facts.headerError =
+      readTextFile(host, facts.paths[2].written, Position::OPEN_HEADER, readEachItem);
 }
 
 constexpr Position OPEN_POSITIONS[] = {Position::OPEN_CALLER_LOG, Position::OPEN_BULLETIN,
