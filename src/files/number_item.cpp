@@ -4,13 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
-#include <system_error>
-
-#ifndef _WIN32
-#include <locale.h>
-#include <stdlib.h>
-#endif
 
 namespace quorlist {
 
@@ -168,36 +163,13 @@ class NormalisedNumber {
   std::size_t size_ = 0;
 };
 
-#ifdef _WIN32
-// The number rounded once to single precision: infinite when it is too large, zero when it is
-// too small. from_chars answers out of range either way; the exponent was brought into a sane
-// range, so that means overflow exactly when the number is at least 1.
-float readSingle(const NormalisedNumber& number, bool atLeastOne) {
-  float value = 0.0F;
-  auto [end, error] = std::from_chars(number.begin(), number.end(), value);
-  if (error == std::errc::result_out_of_range && !atLeastOne) return 0.0F;
-  if (error != std::errc()) return HUGE_VALF;
-  return value;
-}
-#else
-// The C locale, so that the decimal point is a point whatever locale the process has chosen.
-// It comes from the C library itself: the C++ runtime's conversion would bring in the maths
-// library, and with it a library more to load at every start.
-locale_t numberLocale() {
-  static const locale_t cLocale = ::newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-  return cLocale;
-}
-
 // The number rounded once to single precision (to the nearest, halves to even): infinite when
-// it is too large, zero or a subnormal when it is too small.
-float readSingle(const NormalisedNumber& number, bool /*atLeastOne*/) {
-  locale_t cLocale = numberLocale();
-  // The program never sets the locale's number rules, so without a C locale object (there
-  // is always one in practice) the process's own rules are the C ones.
-  if (cLocale == static_cast<locale_t>(0)) return ::strtof(number.begin(), nullptr);
-  return ::strtof_l(number.begin(), nullptr, cLocale);
+// it is too large, zero or a subnormal when it is too small. The C library's conversion is used
+// rather than the C++ runtime's, which would bring in the maths library and one library more to
+// load at every start. The spelling holds no decimal point, so the locale has no say in it.
+float readSingle(const NormalisedNumber& number) {
+  return std::strtof(number.begin(), nullptr);
 }
-#endif
 
 // Rounds the digits once to single precision. The conversion is told "digits e exponent" with
 // the exponent already brought into a sane range.
@@ -207,7 +179,7 @@ float roundToSingle(const DecimalForm& form, Position where) {
   if (form.pointExponent < SURELY_TOO_SMALL) return 0.0F;
   std::int64_t exponent = form.pointExponent - static_cast<std::int64_t>(form.significant.size());
   NormalisedNumber normalised(form, exponent);
-  float value = readSingle(normalised, form.pointExponent > 0);
+  float value = readSingle(normalised);
   if (std::isinf(value)) raiseRunError(NUMBER_OUT_OF_RANGE, where);
   return value == 0.0F ? 0.0F : value;
 }
