@@ -42,16 +42,17 @@ void Win32ConsoleBackend::showScreen(const Screen& screen) {
 }
 
 void Win32ConsoleBackend::ringBell() {
-  auto previous = std::make_shared<std::thread>(std::move(bell_));
+  if (sounding_->load()) return;  // joins the tone that sounds
+  if (bell_.joinable()) bell_.join();
+  sounding_->store(true);
   try {
-    bell_ = std::thread([device = device_, previous] {
-      if (previous->joinable()) previous->join();
+    bell_ = std::thread([device = device_, sounding = sounding_] {
       device->soundTone(BELL_TONE_HERTZ, BELL_TONE_MILLISECONDS);
+      sounding->store(false);
     });
   } catch (const std::system_error&) {
-    // No thread to spare: this tone is left out, as a console that cannot sound would; the one
-    // before still ends before the run does.
-    if (previous->joinable()) previous->join();
+    // No thread to spare: this tone is left out, as a console that cannot sound would.
+    sounding_->store(false);
   }
 }
 

@@ -5,11 +5,13 @@
 // where the model's stands. The model uses the 25 x SCREEN_COLUMNS cells from the top-left of
 // the console's window; rows and columns beyond the console are not shown.
 //
-// The bell is a tone of 800 Hz for BELL_TONE_LENGTH, played on a thread beside the run: the run
-// goes on while it sounds, a second bell sounds after the first, and finish() waits until every
-// bell has sounded.
+// The bell is a tone of 800 Hz for BELL_TONE_MILLISECONDS, played on a thread beside the run: the
+// run goes on while it sounds, a bell that comes while a tone sounds joins that tone, and
+// finish() waits only for the tone in progress. So no caller can keep the node busy with a name
+// full of bells.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -56,8 +58,9 @@ class Win32ConsoleBackend : public ScreenBackend {
   int columns_;
   // What the console shows in each visible row; empty until the row was first written.
   std::vector<std::u16string> shown_;
-  // The bell last rung; each bell's thread first waits for the one before.
+  // The thread of the tone last started, and whether that tone still sounds.
   std::thread bell_;
+  std::shared_ptr<std::atomic<bool>> sounding_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace quorlist

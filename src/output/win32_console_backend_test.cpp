@@ -103,22 +103,30 @@ TEST(Win32ConsoleBackendTest, ShowsOnlyWhatTheConsoleHasRoomFor) {
   EXPECT_EQ(rig.record.cursorRow, 0) << "a cursor outside the console is not placed";
 }
 
-TEST(Win32ConsoleBackendTest, TheBellSoundsBesideTheRunAndFinishWaitsForIt) {
+TEST(Win32ConsoleBackendTest, TheBellSoundsBesideTheRunAndBellsJoinTheToneThatSounds) {
   Rig rig;
   rig.record.tonesMayEnd = false;
-  rig.backend.ringBell();
   rig.backend.ringBell();
   {
     std::unique_lock<std::mutex> lock(rig.record.mutex);
     rig.record.changed.wait(lock, [&] { return rig.record.tonesStarted == 1; });
-    // The run went on while the first tone sounds, and the second waits for it.
+  }
+  // The run goes on while the tone sounds; bells meanwhile join it instead of queueing.
+  for (int bell = 0; bell < 24; ++bell)
+    rig.backend.ringBell();
+  {
+    std::unique_lock<std::mutex> lock(rig.record.mutex);
     EXPECT_EQ(rig.record.tonesEnded, 0);
     rig.record.tonesMayEnd = true;
     rig.record.changed.notify_all();
   }
   rig.backend.finish();
+  EXPECT_EQ(rig.record.tonesStarted, 1);
+  EXPECT_EQ(rig.record.tonesEnded, 1);
+  // Once the tone has ended, the next bell sounds again.
+  rig.backend.ringBell();
+  rig.backend.finish();
   EXPECT_EQ(rig.record.tonesStarted, 2);
-  EXPECT_EQ(rig.record.tonesEnded, 2);
 }
 
 }  // namespace
