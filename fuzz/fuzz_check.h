@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "testing/texts.h"
+
 namespace quorlist::fuzz {
 
 [[noreturn]] inline void failProperty(const char* property, const std::string& detail) {
@@ -27,21 +29,7 @@ inline void requireThat(bool holds, const char* property, Describe&& describe) {
   if (!holds) failProperty(property, describe());
 }
 
-// Bytes shown so that a failure report stays one readable block: printable ASCII as it is,
-// everything else as \xNN.
-inline std::string showBytes(std::string_view bytes) {
-  std::string shown;
-  for (unsigned char byte : bytes) {
-    if (byte >= 32 && byte < 127 && byte != '\\') {
-      shown += static_cast<char>(byte);
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      shown += escaped;
-    }
-  }
-  return shown;
-}
+using testing::showBytes;
 
 // Takes the input apart from its front: single bytes, then slices of a chosen length. Past the
 // end it gives zeros and empty slices, so a target never reads beyond what libFuzzer handed it.

@@ -18,4 +18,8 @@ inline std::string bytesOf(const text& s) {
   return std::string(s.bytes());
 }
 
+// Bytes shown so that a failure report stays one readable block: printable ASCII as it is,
+// everything else (and the backslash) as \xNN.
+std::string showBytes(std::string_view bytes);
+
 }  // namespace quorlist::testing

@@ -1,30 +1,20 @@
 #include "testing/virtual_terminal.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <set>
 #include <utility>
 
 #include "output/cp437.h"
 #include "output/screen.h"
+#include "testing/texts.h"
 
 namespace quorlist::testing {
 
 namespace {
 
-// Printable ASCII as it is, every other byte as \xNN, so that a fault's detail stays readable.
+// A fault's detail: the bytes readable and between quotes.
 std::string shownBytes(std::string_view bytes) {
-  std::string shown;
-  for (unsigned char byte : bytes) {
-    if (byte >= 32 && byte < 127 && byte != '\\') {
-      shown += static_cast<char>(byte);
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      shown += escaped;
-    }
-  }
-  return "\"" + shown + "\"";
+  return std::string(1, '"').append(showBytes(bytes)).append(1, '"');
 }
 
 // The length of the UTF-8 character at the front of `bytes`, with its value; 0 when the bytes
