@@ -47,7 +47,7 @@ void keepAccessTime(int descriptor) {
 // which O_NOATIME is set as each is opened.
 class TimeKeepingFileSystem : public ReadOnlyFileSystem {
  public:
-  explicit TimeKeepingFileSystem(FileSystem& host) : ReadOnlyFileSystem(host) {}
+  explicit TimeKeepingFileSystem(FileSystem& host) : ReadOnlyFileSystem(host, {EROFS, EBADF}) {}
 
   SystemAnswer listDirectory(const std::string& directory,
                              std::vector<std::string>& names) override {

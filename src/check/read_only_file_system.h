@@ -1,9 +1,9 @@
 // A file system that can only read: it hands reads to the one beneath and refuses every open
 // that could create or write a file, and every write, lock and cut, so that nothing the check
-// does can change a file, even by mistake. Each host's view of its files builds on it.
+// does can change a file, even by mistake. Each host's view of its files builds on it, naming
+// the system's own error codes for the refusals.
 #pragma once
 
-#include <cerrno>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -13,12 +13,20 @@
 
 namespace quorlist {
 
+// The error codes the view answers with: one for an open that could create or write a file,
+// one for a write, lock or cut of a file it opened for reading.
+struct ReadOnlyRefusals {
+  int opening = 0;
+  int changing = 0;
+};
+
 class ReadOnlyFileSystem : public FileSystem {
  public:
-  explicit ReadOnlyFileSystem(FileSystem& host) : host_(host) {}
+  ReadOnlyFileSystem(FileSystem& host, ReadOnlyRefusals refusals)
+      : host_(host), refusals_(refusals) {}
 
   SystemAnswer openFile(const std::string& path, OpenMode mode) override {
-    if (mode != OpenMode::READ_EXISTING) return SystemAnswer{0, EROFS};
+    if (mode != OpenMode::READ_EXISTING) return SystemAnswer::failure(refusals_.opening);
     SystemAnswer opened = host_.openFile(path, mode);
     if (!opened.failed()) afterOpen(static_cast<int>(opened.value));
     return opened;
@@ -26,16 +34,18 @@ class ReadOnlyFileSystem : public FileSystem {
   SystemAnswer readAt(int handle, std::uint64_t offset, char* buffer, std::size_t size) override {
     return host_.readAt(handle, offset, buffer, size);
   }
-  SystemAnswer writeBytes(int, const char*, std::size_t) override { return SystemAnswer{0, EBADF}; }
+  SystemAnswer writeBytes(int, const char*, std::size_t) override {
+    return SystemAnswer::failure(refusals_.changing);
+  }
   SystemAnswer fileLength(int handle) override { return host_.fileLength(handle); }
   void closeFile(int handle) override { host_.closeFile(handle); }
   SystemAnswer identifyFile(const std::string& path, FileIdentity& identity) override {
     return host_.identifyFile(path, identity);
   }
   SystemAnswer lockForWriting(int, std::chrono::milliseconds) override {
-    return SystemAnswer{0, EBADF};
+    return SystemAnswer::failure(refusals_.changing);
   }
-  SystemAnswer truncateFile(int) override { return SystemAnswer{0, EBADF}; }
+  SystemAnswer truncateFile(int) override { return SystemAnswer::failure(refusals_.changing); }
   SystemAnswer listDirectory(const std::string& directory,
                              std::vector<std::string>& names) override {
     return host_.listDirectory(directory, names);
@@ -51,6 +61,7 @@ class ReadOnlyFileSystem : public FileSystem {
 
  private:
   FileSystem& host_;
+  ReadOnlyRefusals refusals_;
 };
 
 }  // namespace quorlist

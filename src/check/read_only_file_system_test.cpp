@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "testing/memory_file_system.h"
 
 namespace quorlist {
@@ -11,7 +13,7 @@ namespace {
 TEST(ReadOnlyFileSystem, RefusesEveryChangeAndReadsAsTheHostDoes) {
   testing::MemoryFileSystem host;
   host.addFile("LOG.DAT", "records");
-  ReadOnlyFileSystem view(host);
+  ReadOnlyFileSystem view(host, {EROFS, EBADF});
 
   EXPECT_EQ(view.openFile("LOG.DAT", OpenMode::WRITE_CREATE).error, EROFS);
   EXPECT_EQ(view.openFile("NEW.LOG", OpenMode::READ_CREATE).error, EROFS);

@@ -11,49 +11,12 @@
 #include <vector>
 
 #include "check/host_view.h"
+#include "check/read_only_file_system.h"
 #include "files/win32_code_page.h"
 
 namespace quorlist {
 
 namespace {
-
-SystemAnswer refused(DWORD systemError) {
-  return SystemAnswer{0, static_cast<int>(systemError)};
-}
-
-class ReadOnlyFileSystem : public FileSystem {
- public:
-  explicit ReadOnlyFileSystem(FileSystem& host) : host_(host) {}
-
-  SystemAnswer openFile(const std::string& path, OpenMode mode) override {
-    if (mode != OpenMode::READ_EXISTING) return refused(ERROR_WRITE_PROTECT);
-    return host_.openFile(path, mode);
-  }
-  SystemAnswer readAt(int handle, std::uint64_t offset, char* buffer, std::size_t size) override {
-    return host_.readAt(handle, offset, buffer, size);
-  }
-  SystemAnswer writeBytes(int, const char*, std::size_t) override {
-    return refused(ERROR_INVALID_HANDLE);
-  }
-  SystemAnswer fileLength(int handle) override { return host_.fileLength(handle); }
-  void closeFile(int handle) override { host_.closeFile(handle); }
-  SystemAnswer identifyFile(const std::string& path, FileIdentity& identity) override {
-    return host_.identifyFile(path, identity);
-  }
-  SystemAnswer lockForWriting(int, std::chrono::milliseconds) override {
-    return refused(ERROR_INVALID_HANDLE);
-  }
-  SystemAnswer truncateFile(int) override { return refused(ERROR_INVALID_HANDLE); }
-  SystemAnswer listDirectory(const std::string& directory,
-                             std::vector<std::string>& names) override {
-    return host_.listDirectory(directory, names);
-  }
-  bool entryExists(const std::string& path) override { return host_.entryExists(path); }
-  bool takesBoardPaths() const override { return host_.takesBoardPaths(); }
-
- private:
-  FileSystem& host_;
-};
 
 // The directory a path names its file in: up to its last separator, a drive's root keeping
 // its backslash; the current directory for a bare name.
@@ -92,7 +55,8 @@ class HostWriteProbe : public WriteProbe {
 }  // namespace
 
 FileSystem& hostFileSystemKeepingTimes() {
-  static ReadOnlyFileSystem fileSystem(hostFileSystem());
+  static ReadOnlyFileSystem fileSystem(hostFileSystem(),
+                                       {ERROR_WRITE_PROTECT, ERROR_INVALID_HANDLE});
   return fileSystem;
 }
 

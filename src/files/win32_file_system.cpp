@@ -22,14 +22,8 @@ namespace {
 
 constexpr DWORD SHARE_EVERYTHING = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-SystemAnswer failure(DWORD systemError) {
-  return SystemAnswer{0, static_cast<int>(systemError)};
-}
 SystemAnswer lastFailure() {
-  return failure(::GetLastError());
-}
-SystemAnswer success(std::int64_t value) {
-  return SystemAnswer{value, 0};
+  return SystemAnswer::failure(static_cast<int>(::GetLastError()));
 }
 
 // A name holding a NUL byte cannot be handed to the system whole; it is refused rather than
@@ -94,6 +88,11 @@ DWORD refinedOpenError(DWORD error, const std::wstring& wide) {
   return ::GetDriveTypeW(root.c_str()) == DRIVE_NO_ROOT_DIR ? ERROR_INVALID_DRIVE : error;
 }
 
+// The failure of an open of `wide` that the system has just refused.
+SystemAnswer openFailure(const std::wstring& wide) {
+  return SystemAnswer::failure(static_cast<int>(refinedOpenError(::GetLastError(), wide)));
+}
+
 // The system's handles behind the small numbers the seam hands out.
 class HandleTable {
  public:
@@ -132,13 +131,13 @@ class HandleTable {
 class Win32FileSystem : public FileSystem {
  public:
   SystemAnswer openFile(const std::string& path, OpenMode mode) override {
-    if (!isUsableName(path)) return failure(ERROR_INVALID_NAME);
+    if (!isUsableName(path)) return SystemAnswer::failure(ERROR_INVALID_NAME);
     const std::wstring wide = wideFromCodePage437(path);
     const OpenRequest request = openRequest(mode);
     HANDLE handle = ::CreateFileW(wide.c_str(), request.access, SHARE_EVERYTHING, nullptr,
                                   request.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return failure(refinedOpenError(::GetLastError(), wide));
-    return success(handles_.add(handle));
+    if (handle == INVALID_HANDLE_VALUE) return openFailure(wide);
+    return SystemAnswer::success(handles_.add(handle));
   }
 
   SystemAnswer readAt(int handle, std::uint64_t offset, char* buffer, std::size_t size) override {
@@ -149,23 +148,23 @@ class Win32FileSystem : public FileSystem {
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
     if (!::ReadFile(handles_.find(handle), buffer, wanted, &count, &place)) {
       // A read that starts at or past the end of the file is a read of no bytes.
-      if (::GetLastError() == ERROR_HANDLE_EOF) return success(0);
+      if (::GetLastError() == ERROR_HANDLE_EOF) return SystemAnswer::success(0);
       return lastFailure();
     }
-    return success(count);
+    return SystemAnswer::success(count);
   }
 
   SystemAnswer writeBytes(int handle, const char* data, std::size_t size) override {
     DWORD count = 0;
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
     if (!::WriteFile(handles_.find(handle), data, wanted, &count, nullptr)) return lastFailure();
-    return success(count);
+    return SystemAnswer::success(count);
   }
 
   SystemAnswer fileLength(int handle) override {
     LARGE_INTEGER length{};
     if (!::GetFileSizeEx(handles_.find(handle), &length)) return lastFailure();
-    return success(length.QuadPart);
+    return SystemAnswer::success(length.QuadPart);
   }
 
   void closeFile(int handle) override {
@@ -176,19 +175,19 @@ class Win32FileSystem : public FileSystem {
   // Opened for no access at all, so that neither a holder that shares nothing nor a directory
   // stands in the way of telling which file a path names.
   SystemAnswer identifyFile(const std::string& path, FileIdentity& identity) override {
-    if (!isUsableName(path)) return failure(ERROR_INVALID_NAME);
+    if (!isUsableName(path)) return SystemAnswer::failure(ERROR_INVALID_NAME);
     const std::wstring wide = wideFromCodePage437(path);
     HANDLE handle = ::CreateFileW(wide.c_str(), 0, SHARE_EVERYTHING, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return failure(refinedOpenError(::GetLastError(), wide));
+    if (handle == INVALID_HANDLE_VALUE) return openFailure(wide);
     BY_HANDLE_FILE_INFORMATION information{};
     const bool known = ::GetFileInformationByHandle(handle, &information);
     const DWORD error = ::GetLastError();
     ::CloseHandle(handle);
-    if (!known) return failure(error);
+    if (!known) return SystemAnswer::failure(static_cast<int>(error));
     identity.volume = information.dwVolumeSerialNumber;
     identity.file = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
-    return success(0);
+    return SystemAnswer::success(0);
   }
 
   // Tried at once and then every LOCK_RETRY_INTERVAL until `patience` is over; the last refusal
@@ -196,13 +195,14 @@ class Win32FileSystem : public FileSystem {
   // A device (NUL, a printer port) has no turns to take.
   SystemAnswer lockForWriting(int handle, std::chrono::milliseconds patience) override {
     HANDLE file = handles_.find(handle);
-    if (::GetFileType(file) != FILE_TYPE_DISK) return success(0);
+    if (::GetFileType(file) != FILE_TYPE_DISK) return SystemAnswer::success(0);
     const auto deadline = std::chrono::steady_clock::now() + patience;
     for (;;) {
-      if (tryLockForWriting(file)) return success(0);
+      if (tryLockForWriting(file)) return SystemAnswer::success(0);
       const DWORD error = ::GetLastError();
       auto now = std::chrono::steady_clock::now();
-      if (error != ERROR_LOCK_VIOLATION || now >= deadline) return failure(error);
+      if (error != ERROR_LOCK_VIOLATION || now >= deadline)
+        return SystemAnswer::failure(static_cast<int>(error));
       std::this_thread::sleep_for(
           std::min<std::chrono::steady_clock::duration>(LOCK_RETRY_INTERVAL, deadline - now));
     }
@@ -211,18 +211,18 @@ class Win32FileSystem : public FileSystem {
   // A device is left as it is, as there is nothing in it to cut.
   SystemAnswer truncateFile(int handle) override {
     HANDLE file = handles_.find(handle);
-    if (::GetFileType(file) != FILE_TYPE_DISK) return success(0);
+    if (::GetFileType(file) != FILE_TYPE_DISK) return SystemAnswer::success(0);
     LARGE_INTEGER start{};
     if (!::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) || !::SetEndOfFile(file)) {
       return lastFailure();
     }
-    return success(0);
+    return SystemAnswer::success(0);
   }
 
   SystemAnswer listDirectory(const std::string& directory,
                              std::vector<std::string>& names) override {
     names.clear();
-    if (!isUsableName(directory)) return failure(ERROR_INVALID_NAME);
+    if (!isUsableName(directory)) return SystemAnswer::failure(ERROR_INVALID_NAME);
     const std::wstring pattern = wideFromCodePage437(directory) + L"\\*";
     WIN32_FIND_DATAW found{};
     HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
@@ -235,10 +235,10 @@ class Win32FileSystem : public FileSystem {
     ::FindClose(search);
     if (error != ERROR_NO_MORE_FILES) {
       names.clear();
-      return failure(error);
+      return SystemAnswer::failure(static_cast<int>(error));
     }
     std::sort(names.begin(), names.end());
-    return success(0);
+    return SystemAnswer::success(0);
   }
 
   bool entryExists(const std::string& path) override {

@@ -13,13 +13,6 @@ namespace quorlist {
 
 namespace {
 
-class SilentBackend : public ScreenBackend {
- public:
-  void showScreen(const Screen&) override {}
-  void ringBell() override {}
-  void finish() override {}
-};
-
 // The console's cells from the top-left of its window on; calls that fail are let go, as the
 // console must never fail the run.
 class Win32Console : public ConsoleDevice {
@@ -66,7 +59,7 @@ Console openConsole() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (console == INVALID_HANDLE_VALUE || !::GetConsoleScreenBufferInfo(console, &info)) {
     if (console != INVALID_HANDLE_VALUE) ::CloseHandle(console);
-    return Console{std::make_unique<SilentBackend>(), WIDE_SCREEN_COLUMNS};
+    return Console{std::make_unique<SilentScreenBackend>(), WIDE_SCREEN_COLUMNS};
   }
   const SMALL_RECT window = info.srWindow;
   const COORD origin{window.Left, window.Top};
