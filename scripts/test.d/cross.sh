@@ -15,7 +15,7 @@ root=$(cd "${1:?usage: $0 REPO_ROOT [NATIVE_BUILD_DIR]}" && pwd)
 native_build=${2:-$root/build}
 jobs=$(nproc)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'end_wine_servers; rm -rf "$work"' EXIT
 # shellcheck source=scripts/lib/need-packages.sh
 source "$root/scripts/lib/need-packages.sh"
 # shellcheck source=scripts/lib/package-checks.sh
@@ -51,6 +51,23 @@ runner_of() {
   esac
 }
 emulator_of() { case $1 in linux-*) echo qemu-aarch64 ;; windows-*) echo wine64 ;; esac; }
+
+# Wine's server ends a few seconds after its last program; a program that starts just as it
+# ends can fail to reach it, with nothing on its output. While the nodes run, one server per
+# prefix is kept alive, and it is ended with the stage.
+wine_prefixes=()
+keep_wine_server() {
+  case $1 in windows-*) ;; *) return 0 ;; esac
+  local prefix=$root/build-$1/wineprefix
+  WINEDEBUG=-all WINEPREFIX=$prefix /usr/lib/wine/wineserver64 -p >/dev/null 2>&1 || true
+  wine_prefixes+=("$prefix")
+}
+end_wine_servers() {
+  local prefix
+  for prefix in "${wine_prefixes[@]}"; do
+    WINEPREFIX=$prefix /usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true
+  done
+}
 program_of() {
   local build=$root/build-$1 name=${2:-quorlist}
   if [ -f "$build/$name.exe" ]; then echo "$build/$name.exe"; else echo "$build/$name"; fi
@@ -85,36 +102,43 @@ mapfile -t nodes < <(cd "$work/nodes" && ls)
 printf '  %d nodes generated\n' "${#nodes[@]}"
 
 # Runs PROGRAM (after the runner's words) as `quorlist 1` in a copy of every node under
-# OUT_DIR, without a terminal, several nodes at a time. Each node's exit status and standard
-# output go to OUT_DIR.status/<node> and OUT_DIR.out/<node>.
+# OUT_DIR, without a terminal, several nodes at a time. Each node's exit status, standard
+# output and standard error go to OUT_DIR.status/<node>, OUT_DIR.out/<node> and
+# OUT_DIR.err/<node>.
 run_nodes() {
   local out=$1
   shift
   cp -R "$work/nodes" "$out"
-  mkdir -p "$out.status" "$out.out"
+  mkdir -p "$out.status" "$out.out" "$out.err"
   export -f run_node
   printf '%s\n' "${nodes[@]}" | xargs -P "$jobs" -I{} bash -c 'run_node "$@"' _ "$out" {} "$@"
 }
 run_node() {
   local out=$1 node=$2 status=0
   shift 2
-  (cd "$out/$node" && setsid -w "$@" 1 </dev/null >"$out.out/$node" 2>/dev/null) || status=$?
+  (cd "$out/$node" && setsid -w "$@" 1 </dev/null >"$out.out/$node" 2>"$out.err/$node") ||
+    status=$?
   echo "$status" >"$out.status/$node"
 }
 
 start=$(now_ms)
 run_nodes "$work/native" "$native_build/quorlist"
 for node in "${nodes[@]}"; do
-  [ "$(cat "$work/native.status/$node")" = 0 ] || fail "native run on node $node failed"
+  [ "$(cat "$work/native.status/$node")" = 0 ] ||
+    fail "native run on node $node failed: $(head -c 500 "$work/native.err/$node")"
 done
 check "native runs ($(took "$start"))"
+for target in "${targets[@]}"; do
+  keep_wine_server "$target"
+done
 for target in "${targets[@]}"; do
   start=$(now_ms)
   # shellcheck disable=SC2046  # the runner is words
   run_nodes "$work/$target" $(runner_of "$target") "$(program_of "$target")"
   for node in "${nodes[@]}"; do
     [ "$(cat "$work/$target.status/$node")" = 0 ] ||
-      fail "$target on node $node: exit status $(cat "$work/$target.status/$node")"
+      fail "$target on node $node: exit status $(cat "$work/$target.status/$node"):" \
+        "$(head -c 500 "$work/$target.err/$node")"
     [ ! -s "$work/$target.out/$node" ] || fail "$target on node $node wrote to standard output"
   done
   if ! diff -r "$work/native" "$work/$target" >"$work/diff-$target" 2>&1; then
@@ -148,8 +172,17 @@ for target in "${targets[@]}"; do
     --preview --raw
   diff -r "$work/nodes" "$work/check-$target" >"$work/diff-check-$target" 2>&1 ||
     { head -n 20 "$work/diff-check-$target" >&2; fail "the $target check changed a node"; }
-  diff -r "$work/check-native.out" "$work/check-$target.out" >"$work/diff-check-$target" 2>&1 ||
-    { head -n 20 "$work/diff-check-$target" >&2; fail "the $target check previews otherwise"; }
+  if ! diff -r "$work/check-native.out" "$work/check-$target.out" >"$work/diff-check-$target" 2>&1
+  then
+    head -n 20 "$work/diff-check-$target" >&2
+    for node in "${nodes[@]}"; do
+      cmp -s "$work/check-native.out/$node" "$work/check-$target.out/$node" ||
+        printf '%s: status %s (native %s), standard error:\n%s\n' "$node" \
+          "$(cat "$work/check-$target.status/$node")" "$(cat "$work/check-native.status/$node")" \
+          "$(head -c 800 "$work/check-$target.err/$node")" >&2
+    done
+    fail "the $target check previews otherwise"
+  fi
 done
 check "quorlist-check --preview --raw on every node: nothing changed, the bulletin the run" \
   "writes, the same on every build ($(took "$start"))"
