@@ -34,6 +34,16 @@ std::string MemoryFileSystem::canonical(const std::string& path) {
   return joined.empty() ? "." : joined;
 }
 
+// The current directory's parents ("..", "../.." and so on) are directories, as on a disk, even
+// though nothing above the current directory is ever added.
+bool MemoryFileSystem::isDirectory(const std::string& key) const {
+  if (directories_.count(key) != 0) return true;
+  for (std::size_t at = 0; at < key.size(); at += 3) {
+    if (key.compare(at, 2, "..") != 0 || (at + 2 < key.size() && key[at + 2] != '/')) return false;
+  }
+  return !key.empty();
+}
+
 void MemoryFileSystem::addFile(const std::string& path, const std::string& bytes) {
   files_[canonical(path)] = bytes;
 }
@@ -44,7 +54,7 @@ void MemoryFileSystem::addDirectory(const std::string& path) {
 
 bool MemoryFileSystem::exists(const std::string& path) const {
   const std::string key = canonical(path);
-  return files_.count(key) != 0 || directories_.count(key) != 0;
+  return files_.count(key) != 0 || isDirectory(key);
 }
 
 std::string MemoryFileSystem::contents(const std::string& path) const {
@@ -68,11 +78,11 @@ SystemAnswer MemoryFileSystem::openFile(const std::string& spelling, OpenMode mo
     return SystemAnswer::failure(knob->second);
   }
   // A name ending in "/" can only be a directory.
-  if (directories_.count(path) != 0 || (!spelling.empty() && spelling.back() == '/'))
+  if (isDirectory(path) || (!spelling.empty() && spelling.back() == '/'))
     return SystemAnswer::failure(isADirectoryError());
   std::string parent = hostDirectoryOf(path);
   if (files_.count(parent) != 0) return SystemAnswer::failure(notADirectoryError());
-  if (directories_.count(parent) == 0) return SystemAnswer::failure(missingDirectoryError());
+  if (!isDirectory(parent)) return SystemAnswer::failure(missingDirectoryError());
   bool present = files_.count(path) != 0;
   if (!present && mode == OpenMode::READ_EXISTING) return SystemAnswer::failure(missingFileError());
   if (!present) files_[path].clear();
@@ -137,7 +147,7 @@ SystemAnswer MemoryFileSystem::listDirectory(const std::string& spelling,
   names.clear();
   const std::string directory = canonical(spelling);
   if (files_.count(directory) != 0) return SystemAnswer::failure(notADirectoryError());
-  if (directories_.count(directory) == 0) return SystemAnswer::failure(missingDirectoryError());
+  if (!isDirectory(directory)) return SystemAnswer::failure(missingDirectoryError());
   for (const auto& [path, bytes] : files_) {
     if (hostDirectoryOf(path) == directory) names.push_back(hostEntryNameOf(path));
   }

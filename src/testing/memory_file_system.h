@@ -92,6 +92,7 @@ class MemoryFileSystem : public FileSystem {
     OpenMode mode;
   };
   static std::string canonical(const std::string& path);
+  bool isDirectory(const std::string& key) const;
   const OpenFile* findHandle(int handle) const;
 
   std::map<std::string, std::string> files_;
