@@ -9,10 +9,14 @@
 # input belongs in the target's committed corpus, so every later run replays it.
 # Usage: fuzz.sh REPO_ROOT
 # Environment: QUORLIST_FUZZ_SECONDS (default 60) is each target's time;
-#              QUORLIST_FUZZ_TARGETS (default all) names the targets to run, separated by spaces.
+#              QUORLIST_FUZZ_TARGETS (default all) names the targets to run, separated by spaces;
+#              QUORLIST_FUZZ_SEED (default 1) seeds the mutations, so that the test command
+#              explores the same inputs every time and a verdict can be reproduced; 0 lets each
+#              run choose a seed of its own, for a search beyond what the test command covers.
 set -euo pipefail
 root=$(cd "${1:?usage: $0 REPO_ROOT}" && pwd)
 seconds=${QUORLIST_FUZZ_SECONDS:-60}
+seed=${QUORLIST_FUZZ_SEED:-1}
 build=$root/build-fuzz
 findings=$root/fuzz/findings
 work=$(mktemp -d)
@@ -50,7 +54,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Runs one target to its end; its log, exit status and wall time go to $work/<target>/.
 run_target() {
   local target=$1 status=0 start=$EPOCHSECONDS
-  "$build/fuzz/$target" -max_total_time="$seconds" -max_len="${max_len[$target]}" \
+  "$build/fuzz/$target" -max_total_time="$seconds" -seed="$seed" -max_len="${max_len[$target]}" \
     -timeout=10 -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$findings/$target-" \
     "$work/$target/new" "$work/$target/seeds" >"$work/$target/log" 2>&1 || status=$?
   echo "$status" >"$work/$target/status"
