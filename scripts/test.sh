@@ -19,19 +19,17 @@ stage_times=()
 stage_name=
 stage_start=0
 
-now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
-seconds_since() { # START_MS -> "12.3 s"
-  local ms=$(($(now_ms) - $1))
-  printf '%d.%d s' $((ms / 1000)) $((ms % 1000 / 100))
-}
+stage=test.sh
+# shellcheck source=scripts/lib/stage.sh
+source "$root/scripts/lib/stage.sh"
 
 end_stage() {
   [ -n "$stage_name" ] || return 0
-  local took
-  took=$(seconds_since "$stage_start")
+  local elapsed
+  elapsed=$(took "$stage_start")
   stage_names+=("$stage_name")
-  stage_times+=("$took")
-  printf '==== %s: done in %s\n' "$stage_name" "$took"
+  stage_times+=("$elapsed")
+  printf '==== %s: done in %s\n' "$stage_name" "$elapsed"
   stage_name=
 }
 
@@ -46,13 +44,13 @@ summary() {
   local status=$? i
   [ -z "$stage_name" ] || {
     stage_names+=("$stage_name (FAILED)")
-    stage_times+=("$(seconds_since "$stage_start")")
+    stage_times+=("$(took "$stage_start")")
   }
   printf '\n==== summary\n'
   for i in "${!stage_names[@]}"; do
     printf '  %-48s %10s\n' "${stage_names[$i]}" "${stage_times[$i]}"
   done
-  printf '  %-48s %10s\n' "total" "$(seconds_since "$script_start")"
+  printf '  %-48s %10s\n' "total" "$(took "$script_start")"
   if [ "$status" -eq 0 ]; then printf '==== all tests passed\n'; else printf '==== FAILED\n'; fi
 }
 script_start=$(now_ms)

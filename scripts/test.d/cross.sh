@@ -21,13 +21,9 @@ source "$root/scripts/lib/need-packages.sh"
 # shellcheck source=scripts/lib/package-checks.sh
 source "$root/scripts/lib/package-checks.sh"
 
-fail() {
-  printf 'cross: %s\n' "$*" >&2
-  exit 1
-}
-check() { printf '  ok: %s\n' "$*"; }
-now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
-took() { local ms=$(($(now_ms) - $1)); printf '%d.%d s' $((ms / 1000)) $((ms % 1000 / 100)); }
+stage=cross
+# shellcheck source=scripts/lib/stage.sh
+source "$root/scripts/lib/stage.sh"
 
 has_preset() { (cd "$root" && cmake --list-presets 2>/dev/null) | grep -q "\"$1\""; }
 

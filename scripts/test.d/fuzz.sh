@@ -22,10 +22,9 @@ findings=$root/fuzz/findings
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-fail() {
-  printf 'fuzz: %s\n' "$*" >&2
-  exit 1
-}
+stage=fuzz
+# shellcheck source=scripts/lib/stage.sh
+source "$root/scripts/lib/stage.sh"
 
 # shellcheck source=scripts/lib/need-packages.sh
 source "$root/scripts/lib/need-packages.sh"

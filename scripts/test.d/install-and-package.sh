@@ -19,11 +19,9 @@ source "$root/scripts/lib/package-checks.sh"
 need_packages cmake:cmake cpack:cmake dpkg-deb:dpkg readelf:binutils python3:python3 \
   setsid:util-linux lintian:lintian groff:groff-base man:man-db mandoc:mandoc
 
-fail() {
-  printf 'install-and-package: %s\n' "$*" >&2
-  exit 1
-}
-check() { printf '  ok: %s\n' "$*"; }
+stage=install-and-package
+# shellcheck source=scripts/lib/stage.sh
+source "$root/scripts/lib/stage.sh"
 
 if [ -z "$build" ]; then
   build=$root/build-package

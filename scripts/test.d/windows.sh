@@ -19,14 +19,9 @@ trap 'tmux -L quorlist-windows kill-server 2>/dev/null || true; rm -rf "$work"' 
 # shellcheck source=scripts/lib/need-packages.sh
 source "$root/scripts/lib/need-packages.sh"
 
-fail() {
-  printf 'windows: %s\n' "$*" >&2
-  exit 1
-}
-check() { printf '  ok: %s\n' "$*"; }
-note() { printf '  note: %s\n' "$*"; }
-now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
-took() { local ms=$(($(now_ms) - $1)); printf '%d.%d s' $((ms / 1000)) $((ms % 1000 / 100)); }
+stage=windows
+# shellcheck source=scripts/lib/stage.sh
+source "$root/scripts/lib/stage.sh"
 
 need_packages cmake:cmake python3:python3 setsid:util-linux groff:groff-base unzip:unzip \
   tmux:tmux x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix \
