@@ -60,7 +60,7 @@ inline constexpr ErrorNumber ALL_ERROR_NUMBERS[] = {
 
 // The "pgm-ctr" of an error report: every operation of the run that can fail has its own fixed
 // number, so that a sysop who reads one on the screen knows where the run stopped. The numbers
-// never change between versions; the README lists them with what each one means.
+// never change between versions; the manual page lists them with what each one means.
 enum class Position : int {
   // Text operations.
   JOIN_TEXT = 1,

@@ -15,7 +15,7 @@ struct FailureCase {
   int errorNumber;
 };
 
-// The failure table as the README gives it, row by row.
+// The failure table as the manual page gives it, row by row.
 constexpr FailureCase FAILURE_CASES[] = {
     {ENOENT, 76},
     {ENOTDIR, 76},

@@ -13,7 +13,7 @@ struct FailureCase {
   int errorNumber;
 };
 
-// The Windows failure table as the README gives it, row by row.
+// The Windows failure table as the manual page gives it, row by row.
 constexpr FailureCase FAILURE_CASES[] = {
     {ERROR_FILE_NOT_FOUND, 53},
     {ERROR_PATH_NOT_FOUND, 76},
