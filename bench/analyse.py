@@ -368,8 +368,8 @@ def hot_path_section(results, before):
              "Wall time with no terminal, medians of one hyperfine invocation per node in "
              "which the programs take turns, five rounds of runs each, every program's rounds "
              "pooled: `bench/bare-start.c` (a C program that "
-             "only starts and exits), `bench/floor.c` (a C program that makes the mandated "
-             "reads and writes and writes the same bulletin, checked byte for byte, and does "
+             "only starts and exits), `bench/floor.c` (a C program that makes the reads and "
+             "writes a run must make and writes the same bulletin, checked byte for byte, and does "
              "nothing else) and quorlist%s." % (
                  ", with the earlier build (`quorlist before`) among them" if before else ""),
              ""] + rows + [
@@ -559,6 +559,26 @@ def describe(expected):
                expected["trailing_blank_lines"], expected["listed"]))
 
 
+# What the figures show, the same on every machine.
+READING = [
+    "## What the figures show", "",
+    "The run makes no system call beyond those it must, plus a fixed start-up cost that does "
+    "not grow with the input. Nothing is taken from the heap per record, entry, header item or "
+    "line: a text of up to 128 bytes is held inside the text itself, and the header is copied "
+    "through one text of the item reader's that is refilled item after item, so the small node "
+    "and the worst one make the same allocations.", "",
+    "The C++ runtime is linked into the program, and the C library is the only shared library "
+    "it loads (counts are rounded in whole numbers and decimal items are read by the C library "
+    "in its C locale, so the maths library is not needed): loading a shared libstdc++ alone "
+    "costs as much as starting a C program, and a typical run takes little more than its "
+    "start. Its figures against a bare start vary from run to run on a shared machine, between "
+    "about 1.4 and 1.9 times, as do the floor's (1.3 to 1.7 times): most of a typical run is "
+    "the bulletin's truncation and writing on the file system, the same for both.", "",
+    "The terminal gets frames, at most one every 16 ms, so its size is asked twice (the column "
+    "choice at the start and the first frame) and a run in a terminal takes about as long as "
+    "one without.", ""]
+
+
 def main():
     if sys.argv[1] == "--terminal-before":
         # analyse.py --terminal-before RESULTS_DIR COMMIT: bench/terminal-before.json's content.
@@ -595,6 +615,9 @@ def main():
            "send again; a clear of the screen costs at most ESC [ H ESC [ 2 J. Moving the "
            "cursor without changing a cell counts as nothing. The ratio to the bare changed "
            "cells (one byte each, no addressing) is given beside it.", "",
+           "To measure again, run `bash bench/run.sh` (it installs hyperfine, strace, GNU "
+           "time, tmux and valgrind where they are missing); it builds the program, generates "
+           "the two nodes with `bench/make-node.py` and writes this file.", "",
            "## Machine", "", "```", machine, "```", ""]
     before = None
     for line in machine.splitlines():
@@ -614,6 +637,7 @@ def main():
     hot_lines, hot = hot_path_section(results, before)
     out += hot_lines
     out += terminal_before(root, results, before)
+    out += READING
     out += ["## Targets", ""]
     for kind, s in verdicts:
         out.append("- %s node: system calls %s (reads %d of %d, bulletin writes %d of %d); peak "

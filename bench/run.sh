@@ -2,7 +2,7 @@
 # Benchmarks quorlist on a worst-case node and a typical one and writes bench/RESULTS.md: the
 # median wall time, the system calls by kind beside the number the run must make, the peak
 # memory, the heap allocations and the bytes sent to a terminal. Each node's timed runs pair
-# quorlist in one hyperfine invocation with bench/floor.c (the same mandated reads and writes
+# quorlist in one hyperfine invocation with bench/floor.c (the reads and writes a run must make,
 # with nothing else) and bench/bare-start.c (a C program that only starts and exits). Installs
 # hyperfine, strace, GNU time, tmux, valgrind and cmake where they are missing and builds a
 # Release binary in build-bench.
