@@ -5,6 +5,7 @@
 # files that belong to the other system.
 set(QUORLIST_POSIX_FILES
     files/system_errors.cpp
+    files/linux_change_notices.cpp
     output/terminal.cpp
     output/terminal_test.cpp
     files/system_errors_test.cpp

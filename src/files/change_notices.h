@@ -1,0 +1,56 @@
+// The seam between the watcher and the operating system's notices of changed files: the
+// directories that hold the watched files are watched, and the system tells which entry of
+// which directory changed. One file per system gives systemChangeNotices; tests swap in a
+// source of their own.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/file_system.h"
+
+namespace quorlist {
+
+// One change in a watched directory, as the system reports it.
+struct ChangeNotice {
+  int watch = 0;     // the number watchDirectory gave; 0: notices were lost, of any watch
+  std::string name;  // the entry that changed; empty: the directory itself changed, went away
+                     // or was moved, or its notices were lost (look at everything under it)
+};
+
+class ChangeNotices {
+ public:
+  virtual ~ChangeNotices() = default;
+  // Starts watching the host directory `directory` for entries created, written, cut, removed
+  // or renamed into or out of it, and for the directory itself going away (after which the
+  // watch has ended). Value: a watch number above 0, the same one again for a directory already
+  // watched. Error: the system's code;
+  // isWatchLimitError(code) tells the system's refusal of another watch from other failures.
+  virtual SystemAnswer watchDirectory(const std::string& directory) = 0;
+  // Ends a watch; a number that is no longer watched is left alone.
+  virtual void unwatchDirectory(int watch) = 0;
+  // Sleeps until a notice arrives, wake() is called, or `timeout` passes (none: no limit, and
+  // no periodic wake-up). Appends every notice that has arrived to `notices`.
+  virtual void waitForChanges(std::optional<std::chrono::milliseconds> timeout,
+                              std::vector<ChangeNotice>& notices) = 0;
+  // Ends the wait in progress, or the next one, at once. Safe to call from a signal handler and
+  // from another thread (a Windows console control handler runs on a thread of its own).
+  virtual void wake() = 0;
+};
+
+// The system's notices: inotify on Linux (linux_change_notices.cpp), ReadDirectoryChangesW on
+// Windows (win32_change_notices.cpp). A source that could not be set up answers every
+// watchDirectory with the system's reason.
+std::unique_ptr<ChangeNotices> systemChangeNotices();
+
+// True for the system's refusal of one more watch because a limit is reached.
+bool isWatchLimitError(int systemError);
+
+// That limit in words a sysop can look up and change, with its value where the system tells it:
+// "fs.inotify.max_user_watches (8192)".
+std::string watchLimitName();
+
+}  // namespace quorlist
