@@ -1,9 +1,9 @@
 # The Windows zip: `cpack` in a configured Windows build directory gives
 # quorlist-<version>-windows-x64.zip (or -windows-x86.zip) holding one folder of that name with
-# the programs (quorlist.exe, quorlist-check.exe), the README, the license, each manual page as
-# plain text (quorlist.txt, quorlist-check.txt) and the example node in EXAMPLE\ with a batch
-# file, RUNNODE.BAT, that runs quorlist on it. Text made here has CR LF line ends, as Windows
-# programs expect.
+# the programs (quorlist.exe, quorlist-check.exe), the Windows sysop's README.TXT, the license,
+# each manual page as plain text (quorlist.txt, quorlist-check.txt) and the example node in
+# EXAMPLE\ with a batch file, RUNNODE.BAT, that runs quorlist on it and shows the bulletin.
+# Text made here has CR LF line ends, as Windows programs expect.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(QUORLIST_WINDOWS_ARCHITECTURE x64)
 else()
@@ -44,21 +44,26 @@ function(quorlist_install_windows_program name)
   install(FILES ${text} DESTINATION .)
 endfunction()
 
-# The example node's batch file: what a board's batch file does after a call on node 1.
-set(QUORLIST_EXAMPLE_BATCH ${QUORLIST_WINDOWS_TREE}/RUNNODE.BAT)
-string(JOIN "\r\n" QUORLIST_EXAMPLE_BATCH_LINES
-       "@echo off"
-       "rem The example node: quorlist runs here as the board's batch file runs it after a"
-       "rem call on node 1. It reads CALL1.CFG in this folder and writes BULLETIN.TXT."
-       "cd /d \"%~dp0\""
-       "..\\quorlist.exe 1"
-       "")
-file(WRITE ${QUORLIST_EXAMPLE_BATCH} "${QUORLIST_EXAMPLE_BATCH_LINES}")
+# Text for the Windows reader: the file SOURCE of the source tree (kept with LF line ends, as
+# every file there) as NAME in the package's tree, with CR LF line ends, made again when SOURCE
+# changes.
+function(quorlist_windows_text source name)
+  set(path ${PROJECT_SOURCE_DIR}/${source})
+  file(READ ${path} content)
+  string(REPLACE "\r\n" "\n" content "${content}")
+  string(REPLACE "\n" "\r\n" content "${content}")
+  file(WRITE ${QUORLIST_WINDOWS_TREE}/${name} "${content}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+endfunction()
 
-install(FILES README.md DESTINATION .)
+# The Windows sysop's read-me, and the example node's batch file: what a board's batch file
+# does after a call on node 1, then the bulletin shown until a key is pressed.
+quorlist_windows_text(packaging/windows/README.TXT README.TXT)
+quorlist_windows_text(packaging/windows/RUNNODE.BAT RUNNODE.BAT)
+install(FILES ${QUORLIST_WINDOWS_TREE}/README.TXT DESTINATION .)
 install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES examples/CALL1.CFG examples/CALLERS.LOG examples/HEADER.TXT
-              ${QUORLIST_EXAMPLE_BATCH} DESTINATION EXAMPLE)
+              ${QUORLIST_WINDOWS_TREE}/RUNNODE.BAT DESTINATION EXAMPLE)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME quorlist)

@@ -5,8 +5,8 @@
 # to it. Then, for each: the programs load no library but the system's own; a run on the
 # example node, without a console, writes every file byte for byte as the native build does and
 # nothing on standard output; the run shows its screen on the console (x64, in tmux); cpack
-# makes the zip, which holds what the README says, and the zip's own batch file run by the
-# Windows command interpreter writes the same bulletin.
+# makes the zip, which holds what its README.TXT says, with CR LF text, and the zip's own batch
+# file run by the Windows command interpreter writes the same bulletin and shows it.
 # x86 needs wine's 32-bit half (Debian's wine32, architecture i386): added here when missing;
 # where it cannot be had, the x86 zip is still built and checked, without running anything.
 # Usage: windows.sh REPO_ROOT [NATIVE_BUILD_DIR]   (NATIVE_BUILD_DIR: REPO_ROOT/build by default)
@@ -135,24 +135,35 @@ for target in "${targets[@]}"; do
   [ -f "$build/$name.zip" ] || fail "cpack made no $name.zip"
   unzip -q "$build/$name.zip" -d "$work/zip-$target"
   folder=$work/zip-$target/$name
-  for file in quorlist.exe quorlist-check.exe README.md LICENSE.txt quorlist.txt \
+  for file in quorlist.exe quorlist-check.exe README.TXT LICENSE.txt quorlist.txt \
     quorlist-check.txt EXAMPLE/CALL1.CFG EXAMPLE/CALLERS.LOG EXAMPLE/HEADER.TXT \
     EXAMPLE/RUNNODE.BAT; do
     [ -s "$folder/$file" ] || fail "$name.zip holds no $file"
   done
+  [ ! -e "$folder/README.md" ] || fail "$name.zip holds the source tree's README.md"
+  # Notepad and the command interpreter read CR LF: every line ends in one, the last included.
+  for file in README.TXT EXAMPLE/RUNNODE.BAT; do
+    bare_lines=$(LC_ALL=C grep -c -v $'\r$' "$folder/$file" || true)
+    if [ "$bare_lines" -ne 0 ] || [ -n "$(tail -c 1 "$folder/$file")" ]; then
+      fail "$name.zip: $file has a line that does not end in CR LF"
+    fi
+  done
   grep -q 'quorlist node' "$folder/quorlist.txt" || fail "quorlist.txt is not the manual page"
   ! grep -q $'\b' "$folder/quorlist.txt" || fail "quorlist.txt holds overstrikes"
   if runs_here "$target"; then
+    # Its closing pause reads a key from standard input: the end of /dev/null ends it.
     # shellcheck disable=SC2046  # the runner is words
-    (cd "$folder" && $(runner_of "$target") cmd /c 'EXAMPLE\RUNNODE.BAT' </dev/null \
+    (cd "$folder" && timeout 300 $(runner_of "$target") cmd /c 'EXAMPLE\RUNNODE.BAT' </dev/null \
       >"$work/bat-$target.out" 2>&1) || fail "EXAMPLE\\RUNNODE.BAT of $name.zip failed"
     cmp "$work/native/BULLETIN.TXT" "$folder/EXAMPLE/BULLETIN.TXT" ||
       fail "the bulletin of $name.zip's RUNNODE.BAT differs from the native one"
-    check "$name.zip: programs, README, license, manual pages as text, the example node;" \
-      "its RUNNODE.BAT writes the native bulletin ($(took "$start"))"
+    grep -q $'^{PB\r$' "$work/bat-$target.out" ||
+      fail "$name.zip's RUNNODE.BAT does not show the bulletin: $(cat "$work/bat-$target.out")"
+    check "$name.zip: programs, README.TXT, license, manual pages as text, the example node," \
+      "CR LF text; its RUNNODE.BAT writes the native bulletin and shows it ($(took "$start"))"
   else
-    check "$name.zip: programs, README, license, manual pages as text, the example node" \
-      "($(took "$start"))"
+    check "$name.zip: programs, README.TXT, license, manual pages as text, the example node," \
+      "CR LF text ($(took "$start"))"
   fi
   printf '  made %s\n' "$build/$name.zip"
 done
