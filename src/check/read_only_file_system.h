@@ -51,6 +51,10 @@ class ReadOnlyFileSystem : public FileSystem {
     return host_.listDirectory(directory, names);
   }
   bool entryExists(const std::string& path) override { return host_.entryExists(path); }
+  std::optional<bool> namesOneFileToBe(const std::string& first,
+                                       const std::string& second) override {
+    return host_.namesOneFileToBe(first, second);
+  }
   std::optional<DriveFolder> driveFolder(char letter) override { return host_.driveFolder(letter); }
   bool takesBoardPaths() const override { return host_.takesBoardPaths(); }
 

@@ -62,6 +62,10 @@ class WriteOverlay : public FileSystem {
   SystemAnswer listDirectory(const std::string& directory,
                              std::vector<std::string>& names) override;
   bool entryExists(const std::string& path) override;
+  std::optional<bool> namesOneFileToBe(const std::string& first,
+                                       const std::string& second) override {
+    return host_.namesOneFileToBe(first, second);
+  }
   std::optional<DriveFolder> driveFolder(char letter) override { return host_.driveFolder(letter); }
   bool takesBoardPaths() const override { return host_.takesBoardPaths(); }
 

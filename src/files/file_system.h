@@ -76,6 +76,14 @@ class FileSystem {
   // caller then looks for the name in the directory's listing, so a file system without a cheap
   // check may leave this as it is.
   virtual bool entryExists(const std::string& /*path*/) { return false; }
+  // Whether `first` and `second`, host paths of files that do not exist yet, would be created
+  // as one file, where the system has rules of its own for this (Windows drops trailing dots
+  // and spaces, takes ".." by the name and folds case beyond ASCII). None: the caller compares
+  // the last names in their directories.
+  virtual std::optional<bool> namesOneFileToBe(const std::string& /*first*/,
+                                               const std::string& /*second*/) {
+    return std::nullopt;
+  }
   // The folder that drive `letter` (A to Z) stands for, when one is set. None means the drive
   // letter names nothing here.
   virtual std::optional<DriveFolder> driveFolder(char /*letter*/) { return std::nullopt; }

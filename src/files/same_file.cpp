@@ -1,5 +1,6 @@
 #include "files/same_file.h"
 
+#include <optional>
 #include <string_view>
 
 namespace quorlist {
@@ -66,7 +67,8 @@ NamedFile identifyNamedFile(FileSystem& fileSystem, const std::string& hostPath)
 bool namesSameFile(FileSystem& fileSystem, const NamedFile& first, const NamedFile& second) {
   if (first.exists && second.exists) return first.identity == second.identity;
   if (first.exists != second.exists) return false;
-  return namesSameFileToBe(fileSystem, first.hostPath, second.hostPath);
+  std::optional<bool> bySystem = fileSystem.namesOneFileToBe(first.hostPath, second.hostPath);
+  return bySystem ? *bySystem : namesSameFileToBe(fileSystem, first.hostPath, second.hostPath);
 }
 
 }  // namespace quorlist

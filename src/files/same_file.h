@@ -20,9 +20,10 @@ struct NamedFile {
 NamedFile identifyNamedFile(FileSystem& fileSystem, const std::string& hostPath);
 
 // True when `first` and `second` name one file: where both exist, the same file by identity;
-// where neither exists yet, the same name without regard to ASCII case in the same directory,
-// since whichever is created first is then what the other path finds. A path whose directory
-// cannot be identified names no file here.
+// where neither exists yet, the same name by the file system's own rules where it has them
+// (FileSystem::namesOneFileToBe), else the same name without regard to ASCII case in the same
+// directory, since whichever is created first is then what the other path finds. A path whose
+// directory cannot be identified names no file here.
 bool namesSameFile(FileSystem& fileSystem, const NamedFile& first, const NamedFile& second);
 
 }  // namespace quorlist

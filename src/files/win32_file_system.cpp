@@ -2,7 +2,9 @@
 // writing and deletion, so the board on this node or another may keep the caller log open and
 // append to it while the run reads it, and may read the bulletin while the run writes it. Paths
 // are the board's own: code page 437 bytes, turned into UTF-16 and handed to the system as they
-// stand, drive letters, backslashes and case included. Every failure is handed back as its
+// stand, drive letters, backslashes and case included. A device is read only when it is NUL,
+// which reads as an empty file; any other (the console, a port) would wait for input or take
+// a caller's line, so it is refused without being opened. Every failure is handed back as its
 // GetLastError value.
 #include <windows.h>
 
@@ -15,6 +17,7 @@
 #include "files/file_system.h"
 #include "files/win32_code_page.h"
 #include "files/win32_error_codes.h"
+#include "files/win32_names.h"
 
 namespace quorlist {
 
@@ -93,6 +96,57 @@ SystemAnswer openFailure(const std::wstring& wide) {
   return SystemAnswer::failure(static_cast<int>(refinedOpenError(::GetLastError(), wide)));
 }
 
+bool isReading(OpenMode mode) {
+  return mode != OpenMode::WRITE_CREATE;
+}
+
+// Zero, or the error with which the device `device` is refused for `mode` before any open.
+DWORD deviceRefusal(const std::wstring& device, OpenMode mode) {
+  if (!isDeviceThere(device)) return ERROR_DEV_NOT_EXIST;
+  return isReading(mode) && !isNullDevice(device) ? DEVICE_NOT_READ : 0;
+}
+
+// The volume and number of the file or directory `wide` names; zero or the system's error.
+// Opened for no access at all, so that neither a holder that shares nothing nor a directory
+// stands in the way.
+DWORD identify(const std::wstring& wide, FileIdentity& identity) {
+  HANDLE handle = ::CreateFileW(wide.c_str(), 0, SHARE_EVERYTHING, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return refinedOpenError(::GetLastError(), wide);
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool known = ::GetFileInformationByHandle(handle, &information);
+  const DWORD error = ::GetLastError();
+  ::CloseHandle(handle);
+  if (!known) return error;
+  identity.volume = information.dwVolumeSerialNumber;
+  identity.file = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+  return 0;
+}
+
+struct PlacedName {
+  std::wstring directory;
+  std::wstring name;
+};
+
+// A full path cut at its last separator, a drive's or share's root keeping it.
+PlacedName placeOf(const std::wstring& full) {
+  const std::size_t separator = full.find_last_of(L'\\');
+  if (separator == std::wstring::npos) return PlacedName{L".", full};
+  return PlacedName{full.substr(0, separator + 1), full.substr(separator + 1)};
+}
+
+// Two names the system has made full: one name, or one last name in one directory (which a
+// link or a second spelling of a folder may reach).
+bool isOneFileToBe(const std::wstring& first, const std::wstring& second) {
+  if (isSameNameIgnoringCase(first, second)) return true;
+  PlacedName a = placeOf(first);
+  PlacedName b = placeOf(second);
+  if (a.name.empty() || !isSameNameIgnoringCase(a.name, b.name)) return false;
+  FileIdentity directoryA, directoryB;
+  return identify(a.directory, directoryA) == 0 && identify(b.directory, directoryB) == 0 &&
+         directoryA == directoryB;
+}
+
 // The system's handles behind the small numbers the seam hands out.
 class HandleTable {
  public:
@@ -132,11 +186,22 @@ class Win32FileSystem : public FileSystem {
  public:
   SystemAnswer openFile(const std::string& path, OpenMode mode) override {
     if (!isUsableName(path)) return SystemAnswer::failure(ERROR_INVALID_NAME);
-    const std::wstring wide = wideFromCodePage437(path);
+    std::wstring wide = wideFromCodePage437(path);
+    const std::optional<std::wstring> device = deviceOf(wide);
+    if (device) {
+      if (DWORD refusal = deviceRefusal(*device, mode)) return SystemAnswer::failure(refusal);
+      wide = deviceOpenName(*device);
+    }
     const OpenRequest request = openRequest(mode);
     HANDLE handle = ::CreateFileW(wide.c_str(), request.access, SHARE_EVERYTHING, nullptr,
                                   request.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return openFailure(wide);
+    // A pipe or a device reached by another name than its own would wait for its data too.
+    const bool nullDevice = device && isNullDevice(*device);
+    if (isReading(mode) && ::GetFileType(handle) != FILE_TYPE_DISK && !nullDevice) {
+      ::CloseHandle(handle);
+      return SystemAnswer::failure(DEVICE_NOT_READ);
+    }
     return SystemAnswer::success(handles_.add(handle));
   }
 
@@ -172,22 +237,19 @@ class Win32FileSystem : public FileSystem {
     if (removed != INVALID_HANDLE_VALUE) ::CloseHandle(removed);
   }
 
-  // Opened for no access at all, so that neither a holder that shares nothing nor a directory
-  // stands in the way of telling which file a path names.
   SystemAnswer identifyFile(const std::string& path, FileIdentity& identity) override {
     if (!isUsableName(path)) return SystemAnswer::failure(ERROR_INVALID_NAME);
-    const std::wstring wide = wideFromCodePage437(path);
-    HANDLE handle = ::CreateFileW(wide.c_str(), 0, SHARE_EVERYTHING, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return openFailure(wide);
-    BY_HANDLE_FILE_INFORMATION information{};
-    const bool known = ::GetFileInformationByHandle(handle, &information);
-    const DWORD error = ::GetLastError();
-    ::CloseHandle(handle);
-    if (!known) return SystemAnswer::failure(static_cast<int>(error));
-    identity.volume = information.dwVolumeSerialNumber;
-    identity.file = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
-    return SystemAnswer::success(0);
+    const DWORD error = identify(wideFromCodePage437(path), identity);
+    return error == 0 ? SystemAnswer::success(0) : SystemAnswer::failure(static_cast<int>(error));
+  }
+
+  // By the full paths that the system makes of the names: trailing dots and spaces dropped,
+  // ".." taken by the name, case folded beyond ASCII.
+  std::optional<bool> namesOneFileToBe(const std::string& first,
+                                       const std::string& second) override {
+    if (!isUsableName(first) || !isUsableName(second)) return false;
+    return isOneFileToBe(fullPathOf(wideFromCodePage437(first)),
+                         fullPathOf(wideFromCodePage437(second)));
   }
 
   // Tried at once and then every LOCK_RETRY_INTERVAL until `patience` is over; the last refusal

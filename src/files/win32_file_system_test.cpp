@@ -12,13 +12,16 @@
 
 #include "files/file_access.h"
 #include "files/system_errors.h"
+#include "files/win32_code_page.h"
 #include "testing/catch_run_error.h"
+#include "testing/run_error_of.h"
 #include "testing/temporary_directory.h"
 
 namespace quorlist {
 namespace {
 
 using testing::catchRunError;
+using testing::runErrorOf;
 using testing::TemporaryDirectory;
 
 // The three opens, so that a rule shared by all of them is checked on each.
@@ -70,6 +73,38 @@ std::string missingDrive() {
   const DWORD drives = ::GetLogicalDrives();
   for (char letter = 'Z'; letter >= 'D'; --letter) {
     if ((drives & (1u << (letter - 'A'))) == 0) return std::string(1, letter) + ":";
+  }
+  return "";
+}
+
+// A port that this machine has, for the length of a test: COM7 defined as the null device, so
+// that nothing waits or answers on it.
+class PortThere {
+ public:
+  PortThere() { defined_ = ::DefineDosDeviceW(DDD_RAW_TARGET_PATH, NAME, TARGET); }
+  ~PortThere() {
+    if (defined_) {
+      ::DefineDosDeviceW(DDD_RAW_TARGET_PATH | DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE,
+                         NAME, TARGET);
+    }
+  }
+  PortThere(const PortThere&) = delete;
+  PortThere& operator=(const PortThere&) = delete;
+  bool defined() const { return defined_; }
+
+ private:
+  static constexpr const wchar_t* NAME = L"COM7";
+  static constexpr const wchar_t* TARGET = L"\\Device\\Null";
+  bool defined_;
+};
+
+// A port name that this machine does not define.
+std::string missingPort() {
+  wchar_t target[MAX_PATH];
+  for (int number = 9; number >= 1; --number) {
+    const std::wstring name = L"COM" + std::to_wstring(number);
+    if (::QueryDosDeviceW(name.c_str(), target, MAX_PATH) == 0)
+      return "COM" + std::to_string(number);
   }
   return "";
 }
@@ -193,6 +228,103 @@ TEST_F(Win32FileAccessTest, TheWriteLockKeepsOutWritersNotReaders) {
   EXPECT_FALSE(host.lockForWriting(second, std::chrono::milliseconds(0)).failed());
   host.closeFile(second);
   host.closeFile(reader);
+}
+
+// A device is never read as a file: the console or a port named as the header or the caller
+// log is refused at its open, without being opened, wherever the name points and whatever its
+// extension; NUL reads as an empty file. A device this machine lacks is not there (68).
+TEST_F(Win32FileAccessTest, OnlyTheNullDeviceIsReadAndAMissingOneIsNotThere) {
+  PortThere port;
+  ASSERT_TRUE(port.defined());
+  const std::string absent = missingPort();
+  ASSERT_FALSE(absent.empty());
+  struct Case {
+    std::string path;
+    int errorNumber;  // 0: reads as an empty file
+  };
+  const Case cases[] = {
+      {"NUL", 0},
+      {windowsPath("NOSUCH\\nul.txt"), 0},
+      {"\\\\.\\NUL", 0},
+      {"COM7", 75},
+      {windowsPath("BBS\\COM7.LOG"), 75},
+      {"con", 75},
+      {windowsPath("NOSUCH\\CONIN$"), 75},
+      {absent, 68},
+      {windowsPath("BBS\\" + absent + ".TXT"), 68},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.path);
+    const text path = text::fromBytes(row.path);
+    std::optional<RunError> header =
+        runErrorOf([&] { files.openTextInput(path, Position::OPEN_HEADER); });
+    std::optional<RunError> log =
+        runErrorOf([&] { files.openRecordInput(path, 64, Position::OPEN_CALLER_LOG); });
+    if (row.errorNumber == 0) {
+      ASSERT_FALSE(header || log);
+      EXPECT_TRUE(
+          files.openTextInput(path, Position::OPEN_HEADER).atEndOfFile(Position::READ_HEADER));
+      RecordFile empty = files.openRecordInput(path, 64, Position::OPEN_CALLER_LOG);
+      EXPECT_EQ(empty.fileLength(Position::MEASURE_CALLER_LOG), 0u);
+      continue;
+    }
+    ASSERT_TRUE(header && log);
+    EXPECT_EQ(header->errorNumber, row.errorNumber);
+    EXPECT_EQ(header->positionNumber, static_cast<int>(Position::OPEN_HEADER));
+    EXPECT_EQ(log->errorNumber, row.errorNumber);
+    EXPECT_EQ(log->positionNumber, static_cast<int>(Position::OPEN_CALLER_LOG));
+  }
+  EXPECT_FALSE(directory.exists("NOSUCH"));
+}
+
+// A bulletin that names a device is written to it; one that is not there stops the run.
+TEST_F(Win32FileAccessTest, ABulletinGoesToTheDeviceItNames) {
+  for (const std::string& path : {std::string("NUL"), windowsPath("BBS\\NUL.TXT")}) {
+    LineWriter bulletin = files.openLineOutput(text::fromBytes(path), Position::OPEN_BULLETIN);
+    EXPECT_EQ(hostFileSystem().writeBytes(bulletin.handle(), "{NS\r\n", 5).value, 5) << path;
+  }
+  EXPECT_FALSE(directory.exists("BBS/NUL.TXT"));
+  expectEveryOpenStops(missingPort(), 68);
+}
+
+// The bulletin is kept off the run's inputs by the names Windows makes of them, before either
+// exists: trailing dots and spaces dropped, case folded beyond ASCII (0x82 and 0x90 are e and E
+// with acute accent in code page 437).
+TEST_F(Win32FileAccessTest, ABulletinToBeIsTheSameFileByWindowsRules) {
+  struct Case {
+    const char* bulletin;
+    const char* log;
+    bool same;
+  };
+  const Case cases[] = {
+      {"NEWLOG.LOG.", "NEWLOG.LOG", true},
+      {"NEWLOG.LOG ", "NEWLOG.LOG", true},
+      {"NEWLOG.LOG. . ", "newlog.log", true},
+      {"NEWL\x82G.LOG", "NEWL\x90G.LOG", true},
+      {"NOSUCH\\..\\NEWLOG.LOG", "NEWLOG.LOG", true},
+      {"NEWL\x82G.LOG", "NEWLEG.LOG", false},
+      {"NEWLOG.LOG", "NEWLOG.LOGX", false},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(std::string(row.bulletin) + " beside " + row.log);
+    const std::vector<text> inputs{text::fromBytes(windowsPath(row.log))};
+    std::optional<RunError> refused = runErrorOf([&] {
+      files.openLineOutput(text::fromBytes(windowsPath(row.bulletin)), Position::OPEN_BULLETIN,
+                           inputs);
+    });
+    files.closeAllFiles();
+    if (row.same) {
+      ASSERT_TRUE(refused);
+      EXPECT_EQ(refused->errorNumber, 75);
+      EXPECT_EQ(refused->positionNumber, static_cast<int>(Position::OPEN_BULLETIN));
+      std::vector<std::string> names;
+      hostFileSystem().listDirectory(directory.path(), names);
+      EXPECT_EQ(names, std::vector<std::string>{"BBS"});
+    } else {
+      EXPECT_FALSE(refused);
+      ::DeleteFileW(wideFromCodePage437(windowsPath(row.bulletin)).c_str());
+    }
+  }
 }
 
 // A file is the same file by whatever spelling names it; a directory has an identity too.

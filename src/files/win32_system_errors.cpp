@@ -23,12 +23,14 @@ constexpr FailureRow FAILURE_TABLE[] = {
     {ERROR_DIRECTORY, PATH_NOT_FOUND},
     {ERROR_BAD_PATHNAME, PATH_NOT_FOUND},
     {ERROR_FILENAME_EXCED_RANGE, PATH_NOT_FOUND},
-    // Access refused, a directory opened as a file. A name that the system cannot take (a
-    // character no file name may hold, a NUL byte) is refused the same way, as it is elsewhere:
-    // 64 stays the run's own verdict on an empty name or one with "*" or "?".
+    // Access refused, a directory opened as a file, a device other than NUL named as an input. A
+    // name that the system cannot take (a character no file name may hold, a NUL byte) is refused
+    // the same way, as it is elsewhere: 64 stays the run's own verdict on an empty name or one
+    // with "*" or "?".
     {ERROR_ACCESS_DENIED, ACCESS_REFUSED},
     {ERROR_INVALID_NAME, ACCESS_REFUSED},
     {DIRECTORY_NOT_SUPPORTED, ACCESS_REFUSED},
+    {DEVICE_NOT_READ, ACCESS_REFUSED},
     {ERROR_NETWORK_ACCESS_DENIED, ACCESS_REFUSED},
     // Another program holds the file, or the medium is write-protected.
     {ERROR_SHARING_VIOLATION, SHARING_VIOLATION},

@@ -1,0 +1,61 @@
+#include "files/win32_names.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace quorlist {
+
+namespace {
+
+constexpr std::wstring_view DEVICE_PREFIX = L"\\\\.\\";
+
+// The console's names reach the console through the system's own handling of these names,
+// whether or not the device namespace lists them.
+bool isConsoleName(const std::wstring& device) {
+  for (const wchar_t* name : {L"CON", L"CONIN$", L"CONOUT$"}) {
+    if (isSameNameIgnoringCase(device, name)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::wstring fullPathOf(const std::wstring& path) {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD length =
+        ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    if (length == 0) return path;
+    if (length < buffer.size()) return std::wstring(buffer.data(), length);
+    buffer.resize(length);
+  }
+}
+
+std::optional<std::wstring> deviceOf(const std::wstring& path) {
+  std::wstring full = fullPathOf(path);
+  if (full.size() <= DEVICE_PREFIX.size() || !full.starts_with(DEVICE_PREFIX)) return std::nullopt;
+  return full.substr(DEVICE_PREFIX.size());
+}
+
+std::wstring deviceOpenName(const std::wstring& device) {
+  return isConsoleName(device) ? device : std::wstring(DEVICE_PREFIX) + device;
+}
+
+bool isNullDevice(const std::wstring& device) {
+  return isSameNameIgnoringCase(device, L"NUL");
+}
+
+bool isDeviceThere(const std::wstring& device) {
+  if (device.find(L'\\') != std::wstring::npos || isConsoleName(device)) return true;
+  wchar_t target[MAX_PATH];
+  if (::QueryDosDeviceW(device.c_str(), target, MAX_PATH) != 0) return true;
+  return ::GetLastError() != ERROR_FILE_NOT_FOUND;
+}
+
+bool isSameNameIgnoringCase(std::wstring_view first, std::wstring_view second) {
+  return ::CompareStringOrdinal(first.data(), static_cast<int>(first.size()), second.data(),
+                                static_cast<int>(second.size()), TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace quorlist
