@@ -80,7 +80,7 @@ in_pane() {
   tmux -S "$sock" -f "$conf" new-session -d -x 80 -y 25 -s bench \
     "tmux -S '$sock' wait-for go; $command; tmux -S '$sock' wait-for -S done; sleep 600"
   tmux -S "$sock" wait-for -S go
-  tmux -S "$sock" wait-for done
+  tmux -S "$sock" wait-for "done"
   tmux -S "$sock" kill-server
   rm -f "$sock"
 }
@@ -98,7 +98,7 @@ in_terminal() {
      tmux -S '$sock' wait-for -S done; sleep 600"
   tmux -S "$sock" pipe-pane -t bench -o "cat > '$out/tty-bytes'"
   tmux -S "$sock" wait-for -S go
-  tmux -S "$sock" wait-for done
+  tmux -S "$sock" wait-for "done"
   tmux -S "$sock" capture-pane -p -t bench >"$out/capture.txt"
   tmux -S "$sock" kill-server
   rm -f "$sock"

@@ -1,13 +1,13 @@
 # shellcheck shell=bash
-# shellcheck disable=SC2154  # root and work are the calling script's
+# shellcheck disable=SC2154  # root and work are set by scripts/lib/stage.sh
 # package_and_check BUILD_DIR ARCH: makes the Debian package of a configured and built
 # BUILD_DIR with cpack and checks it: named quorlist_<version>_ARCH.deb, the control fields,
 # every program hardened (PIE, full RELRO, stack protector, fortified compile commands) and
 # stripped with its manual page, the copyright file, change log, README and example node under
 # /usr/share/doc/quorlist, and lintian with no error and no warning. ARCH may be another
-# architecture than this machine's (a cross build): nothing in the package is run. The caller
-# defines `root` (the repository), `work` (a scratch directory), `fail MESSAGE` and
-# `check MESSAGE`. Sourced by scripts/test.d/install-and-package.sh and scripts/test.d/cross.sh.
+# architecture than this machine's (a cross build): nothing in the package is run. Sourced by
+# scripts/lib/stage.sh; uses its root, work, fail and check. The install-and-package and cross
+# stages use it.
 
 # Checks one program of an unpacked package: hardened (PIE, full RELRO, stack protector; the
 # fortified calls are checked on the compile commands, as a program may have none to make),

@@ -1,34 +1,24 @@
 #!/usr/bin/env bash
-# Fuzz checks, run by scripts/test.sh: builds the libFuzzer targets of fuzz/ with Clang under
-# AddressSanitizer and UndefinedBehaviorSanitizer in REPO_ROOT/build-fuzz, then runs the targets
-# side by side (as many at once as there are cores), each for a bounded time from a copy of its
-# committed corpus in fuzz/corpus/<target>/, and reports each when all have ended. New inputs go
-# to a temporary directory only, so a run never grows the committed corpus. Any finding (a
-# failed property, a sanitizer report, a crash, a hang, runaway memory) fails the script; the
-# input that caused it is kept in fuzz/findings/ (not committed). Once the fault is fixed, the
-# input belongs in the target's committed corpus, so every later run replays it.
-# Usage: fuzz.sh REPO_ROOT
+# The fuzz stage: builds the libFuzzer targets of fuzz/ with Clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-fuzz/, then runs the targets side by side (as many at once
+# as there are cores), each for a bounded time from a copy of its committed corpus in
+# fuzz/corpus/<target>/, and reports each when all have ended. New inputs go to a temporary
+# directory only, so a run never grows the committed corpus. Any finding (a failed property, a
+# sanitizer report, a crash, a hang, runaway memory) fails the stage; the input that caused it is
+# kept in fuzz/findings/ (not committed). Once the fault is fixed, the input belongs in the
+# target's committed corpus, so every later run replays it.
 # Environment: QUORLIST_FUZZ_SECONDS (default 60) is each target's time;
 #              QUORLIST_FUZZ_TARGETS (default all) names the targets to run, separated by spaces;
 #              QUORLIST_FUZZ_SEED (default 1) seeds the mutations, so that the test command
 #              explores the same inputs every time and a verdict can be reproduced; 0 lets each
 #              run choose a seed of its own, for a search beyond what the test command covers.
-set -euo pipefail
-root=$(cd "${1:?usage: $0 REPO_ROOT}" && pwd)
+# shellcheck source=scripts/lib/stage.sh
+source "$(dirname "$0")/../lib/stage.sh"
+need_packages cmake:cmake clang++:clang
 seconds=${QUORLIST_FUZZ_SECONDS:-60}
 seed=${QUORLIST_FUZZ_SEED:-1}
 build=$root/build-fuzz
 findings=$root/fuzz/findings
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-stage=fuzz
-# shellcheck source=scripts/lib/stage.sh
-source "$root/scripts/lib/stage.sh"
-
-# shellcheck source=scripts/lib/need-packages.sh
-source "$root/scripts/lib/need-packages.sh"
-need_packages clang++:clang
 
 # The largest input each target is given: enough for a caller log of 64 records or a long run of
 # screen operations, small enough that every execution stays quick.
@@ -44,7 +34,7 @@ targets=${QUORLIST_FUZZ_TARGETS:-item_reader_fuzz whole_run_fuzz screen_fuzz ter
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DQUORLIST_FUZZ=ON -DQUORLIST_SANITIZE=ON -DQUORLIST_TESTS=OFF >/dev/null
 # shellcheck disable=SC2086  # the target names are separate words
-cmake --build "$build" -j "$(nproc)" --target $targets
+cmake --build "$build" -j "$jobs" --target $targets
 
 mkdir -p "$findings"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -70,7 +60,7 @@ done
 
 # Each target keeps its whole time; running them side by side only shortens the wall time. With
 # fewer cores than targets they run in turns, so that none is starved of its share.
-at_once=$(nproc)
+at_once=$jobs
 running=0
 for target in $targets; do
   if ((running >= at_once)); then

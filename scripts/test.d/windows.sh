@@ -1,28 +1,17 @@
 #!/usr/bin/env bash
-# Windows checks, run by scripts/test.sh: builds the programs for Windows x64 and x86 (presets
-# windows-x64 and windows-x86, Debian's mingw-w64) and runs their unit tests under wine through
-# ctest, among them the run beside a board that keeps its caller log open, shared, and appends
-# to it. Then, for each: the programs load no library but the system's own; a run on the
-# example node, without a console, writes every file byte for byte as the native build does and
-# nothing on standard output; the run shows its screen on the console (x64, in tmux); cpack
-# makes the zip, which holds what its README.TXT says, with CR LF text, and the zip's own batch
-# file run by the Windows command interpreter writes the same bulletin and shows it.
+# The windows stage: builds the programs for Windows x64 and x86 (presets windows-x64 and
+# windows-x86, Debian's mingw-w64) and runs their unit tests under wine through ctest, among them
+# the run beside a board that keeps its caller log open, shared, and appends to it. Then, for
+# each: the programs load no library but the system's own; on the generated nodes of
+# tests/nodes/make-nodes.py, without a console, every file each run leaves and what
+# quorlist-check --preview --raw prints are the native build's, byte for byte; the run shows its
+# screen on the console (x64, in tmux); cpack makes the zip, which holds what its README.TXT says,
+# with CR LF text, and the zip's own batch file run by the Windows command interpreter writes the
+# native bulletin and shows it.
 # x86 needs wine's 32-bit half (Debian's wine32, architecture i386): added here when missing;
 # where it cannot be had, the x86 zip is still built and checked, without running anything.
-# Usage: windows.sh REPO_ROOT [NATIVE_BUILD_DIR]   (NATIVE_BUILD_DIR: REPO_ROOT/build by default)
-set -euo pipefail
-root=$(cd "${1:?usage: $0 REPO_ROOT [NATIVE_BUILD_DIR]}" && pwd)
-native_build=${2:-$root/build}
-jobs=$(nproc)
-work=$(mktemp -d)
-trap 'tmux -L quorlist-windows kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
-# shellcheck source=scripts/lib/need-packages.sh
-source "$root/scripts/lib/need-packages.sh"
-
-stage=windows
 # shellcheck source=scripts/lib/stage.sh
-source "$root/scripts/lib/stage.sh"
-
+source "$(dirname "$0")/../lib/stage.sh"
 need_packages cmake:cmake python3:python3 setsid:util-linux groff:groff-base unzip:unzip \
   tmux:tmux x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix \
   i686-w64-mingw32-g++-posix:g++-mingw-w64-i686-posix wine:wine /usr/lib/wine/wine64:wine64 \
@@ -40,35 +29,18 @@ if ! can_run_x86 && [ "$(id -u)" -eq 0 ]; then
     note "wine32 could not be installed; the x86 programs are built but not run"
   fi
 fi
-
 targets=(windows-x64 windows-x86)
-wine_of() { case $1 in windows-x64) echo /usr/lib/wine/wine64 ;; windows-x86) echo /usr/lib/wine/wine ;; esac; }
 runs_here() { [ "$1" = windows-x64 ] || can_run_x86; }
-# The words that run a program of TARGET: its wine, quiet, with the prefix of its unit tests.
-runner_of() { echo "env WINEDEBUG=-all WINEPREFIX=$root/build-$1/wineprefix $(wine_of "$1")"; }
 
-# --- the native program the Windows ones are compared with --------------------------------------
-if [ ! -x "$native_build/quorlist" ]; then
-  cmake -S "$root" -B "$native_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIST_WERROR=ON \
-    >/dev/null
-  cmake --build "$native_build" -j "$jobs" --target quorlist >/dev/null
-fi
-node_files=(CALL1.CFG CALLERS.LOG HEADER.TXT)
-mkdir -p "$work/native"
-(cd "$root/examples" && cp -p "${node_files[@]}" "$work/native/")
-(cd "$work/native" && setsid -w "$native_build/quorlist" 1 </dev/null >/dev/null 2>&1)
-[ -s "$work/native/BULLETIN.TXT" ] || fail "the native run wrote no bulletin"
+build_default quorlist quorlist-check
+run_native_on_nodes
+native_bulletin=$work/native/example/BULLETIN.TXT
+[ -s "$native_bulletin" ] || fail "the native run wrote no bulletin in the example node"
 
-# --- builds and unit tests ----------------------------------------------------------------------
+# --- builds, unit tests and whole runs ----------------------------------------------------------
 for target in "${targets[@]}"; do
-  build=$root/build-$target
-  start=$(now_ms)
-  (cd "$root" && cmake --preset "$target" -DQUORLIST_WERROR=ON) >"$work/configure-$target.log" ||
-    { cat "$work/configure-$target.log" >&2; fail "configuring $target failed"; }
-  cmake --build "$build" -j "$jobs" >"$work/build-$target.log" 2>&1 ||
-    { tail -n 40 "$work/build-$target.log" >&2; fail "building $target failed"; }
-  check "$target built ($(took "$start"))"
-
+  build_preset "$target"
+  build=$(preset_dir "$target")
   # A static runtime: nothing to carry beside the programs but what every Windows has.
   libraries=$(objdump -p "$build"/quorlist.exe "$build"/quorlist-check.exe |
     sed -n 's/^\s*DLL Name: //p' | tr '[:upper:]' '[:lower:]' | sort -u | tr '\n' ' ')
@@ -78,46 +50,25 @@ for target in "${targets[@]}"; do
     esac
   done
   check "$target: the programs load only system libraries (${libraries% })"
-
   if runs_here "$target"; then
-    start=$(now_ms)
-    ctest --test-dir "$build" -j "$jobs" --timeout 300 --output-on-failure \
-      >"$work/ctest-$target.log" 2>&1 || { tail -n 60 "$work/ctest-$target.log" >&2
-      fail "unit tests of $target failed under wine"; }
-    check "$target: $(grep -o '[0-9]*% tests passed.*' "$work/ctest-$target.log" | head -1)" \
-      "under wine ($(took "$start"))"
+    test_preset "$target" wine
+    compare_on_nodes "$target"
   fi
-done
-
-# --- whole runs on the example node ---------------------------------------------------------------
-for target in "${targets[@]}"; do
-  runs_here "$target" || continue
-  node=$work/$target
-  mkdir -p "$node"
-  (cd "$root/examples" && cp -p "${node_files[@]}" "$node/")
-  status=0
-  # shellcheck disable=SC2046  # the runner is words
-  (cd "$node" && setsid -w $(runner_of "$target") "$root/build-$target/quorlist.exe" 1 \
-    </dev/null >"$work/$target.out" 2>"$work/$target.err") || status=$?
-  [ "$status" -eq 0 ] || fail "$target on the example node: exit status $status"
-  [ ! -s "$work/$target.out" ] || fail "$target wrote to standard output"
-  diff -r "$work/native" "$node" >&2 || fail "$target left other files than the native build"
-  check "$target on the example node: the same files as native, byte for byte, no output"
 done
 
 # The screen on a console: wine shows the program's console in the terminal it runs in.
 if runs_here windows-x64; then
   node=$work/console
-  mkdir -p "$node"
-  (cd "$root/examples" && cp -p "${node_files[@]}" "$node/")
+  cp -R "$work/nodes/example" "$node"
+  at_exit "tmux -L quorlist-windows kill-server 2>/dev/null"
   tmux -L quorlist-windows new-session -d -x 80 -y 25 -c "$node" \
-    "$(runner_of windows-x64) $root/build-windows-x64/quorlist.exe 1; touch $node/ended; sleep 60"
+    "$(runner_of windows-x64) $(program_of windows-x64) 1; touch $node/ended; sleep 60"
   for _ in $(seq 300); do [ -e "$node/ended" ] && break; sleep 0.1; done
   [ -e "$node/ended" ] || fail "the run in the console did not end"
   screen=$(tmux -L quorlist-windows capture-pane -p)
   tmux -L quorlist-windows kill-server
   # The newest entry: the bulletin's line after its column heading.
-  first_entry=$(tr -d '\r' <"$work/native/BULLETIN.TXT" | awk 'seen { print; exit } /^ WHO/ { seen = 1 }')
+  first_entry=$(tr -d '\r' <"$native_bulletin" | awk 'seen { print; exit } /^ WHO/ { seen = 1 }')
   first_entry=${first_entry:0:24}
   grep -q '^Last Callers File' <<<"$screen" || fail "the console shows no banner: $screen"
   grep -qF "$first_entry" <<<"$screen" || fail "the console shows no '$first_entry': $screen"
@@ -127,7 +78,7 @@ fi
 # --- the zips -----------------------------------------------------------------------------------
 version=$(sed -n 's/^project(quorlist VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 for target in "${targets[@]}"; do
-  build=$root/build-$target
+  build=$(preset_dir "$target")
   start=$(now_ms)
   name=quorlist-$version-$target
   (cd "$build" && cpack -G ZIP) >"$work/cpack-$target.log" 2>&1 ||
@@ -155,7 +106,7 @@ for target in "${targets[@]}"; do
     # shellcheck disable=SC2046  # the runner is words
     (cd "$folder" && timeout 300 $(runner_of "$target") cmd /c 'EXAMPLE\RUNNODE.BAT' </dev/null \
       >"$work/bat-$target.out" 2>&1) || fail "EXAMPLE\\RUNNODE.BAT of $name.zip failed"
-    cmp "$work/native/BULLETIN.TXT" "$folder/EXAMPLE/BULLETIN.TXT" ||
+    cmp "$native_bulletin" "$folder/EXAMPLE/BULLETIN.TXT" ||
       fail "the bulletin of $name.zip's RUNNODE.BAT differs from the native one"
     grep -q $'^{PB\r$' "$work/bat-$target.out" ||
       fail "$name.zip's RUNNODE.BAT does not show the bulletin: $(cat "$work/bat-$target.out")"
