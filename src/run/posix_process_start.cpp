@@ -1,4 +1,6 @@
 // The POSIX process: the shell has already split the command line into words.
+#include <signal.h>
+
 #include <csignal>
 
 #include "run/process_start.h"
@@ -13,6 +15,32 @@ void prepareProcess() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGHUP, SIG_IGN);
+}
+
+namespace {
+
+sigset_t stopSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGQUIT);
+  return signals;
+}
+
+}  // namespace
+
+// Blocked, not caught: a signal that comes meanwhile waits as pending, and its own default
+// action (or the ignoring the program was started with) applies when it is let through.
+void holdStopRequests() {
+  sigset_t signals = stopSignals();
+  ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+// A pending signal is delivered before the unblocking returns.
+void releaseStopRequests() {
+  sigset_t signals = stopSignals();
+  ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
 }
 
 std::vector<std::string> commandLineArguments(int argc, char** argv) {

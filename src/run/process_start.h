@@ -1,5 +1,6 @@
-// What the program needs from its system before a run: the process readied for it, and the
-// command line in the form the node argument is taken from. One file per system gives these.
+// What the program needs from its system before a run: the process readied for it, the
+// requests to stop held while its files are open, and the command line in the form the node
+// argument is taken from. One file per system gives these.
 #pragma once
 
 #include <string>
@@ -11,6 +12,19 @@ namespace quorlist {
 // call reaches the run as an error (a write into a pipe whose reader went away, a file past the
 // size limit), and a terminal that goes away only silences the screen.
 void prepareProcess();
+
+// From now until releaseStopRequests(), a request to stop the program is held rather than
+// obeyed, so that a bulletin is never left torn, without its trailer: Ctrl-C, SIGTERM and
+// SIGQUIT on POSIX; Ctrl-C, Ctrl-Break and closing the console window on Windows. Nothing else
+// changes: a request that the program was started to ignore stays ignored, and SIGKILL (or
+// ending the task) still ends it at once.
+void holdStopRequests();
+
+// Called once every file of the run is closed: a request held meanwhile ends the program now,
+// as that request ends any program (killed by the signal, so that a shell reports it as such,
+// status 130 for Ctrl-C; on Windows the exit code of a console program ended by Ctrl-C). With
+// none held, it returns and later requests take effect at once again.
+void releaseStopRequests();
 
 // The words that follow the program name, in the code page of the board. Where the system hands
 // over the command line as one text (Windows), it is the whole text after the program name as

@@ -1,7 +1,11 @@
 // The Windows process: the command line is taken as the system keeps it, one text, so that the
 // node argument has exactly the bytes the board's batch file wrote (no word splitting, no quote
 // removal), turned into the board's code page 437.
+#include "run/win32_console_stop.h"
+
 #include <windows.h>
+
+#include <atomic>
 
 #include "files/win32_code_page.h"
 #include "run/process_start.h"
@@ -23,6 +27,45 @@ std::wstring_view commandLineTail(std::wstring_view commandLine) {
 
 // Nothing in a Windows process ends it when a file call fails; the call answers an error.
 void prepareProcess() {}
+
+namespace {
+
+std::atomic<bool> stopHeld{false};
+std::atomic<bool> stopsReleased{false};
+// Set when the run's files are closed, for a handler that waits for it.
+HANDLE filesClosed = nullptr;
+
+// After these the system ends the process as soon as the handler returns.
+bool endsOnReturn(DWORD event) {
+  return event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
+}
+
+[[noreturn]] void endAsStopped() {
+  ::ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
+}  // namespace
+
+BOOL WINAPI holdConsoleStop(DWORD event) {
+  stopHeld = true;
+  if (stopsReleased) return FALSE;
+  if (endsOnReturn(event) && filesClosed != nullptr) {
+    ::WaitForSingleObject(filesClosed, INFINITE);
+    endAsStopped();
+  }
+  return TRUE;
+}
+
+void holdStopRequests() {
+  filesClosed = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ::SetConsoleCtrlHandler(holdConsoleStop, TRUE);
+}
+
+void releaseStopRequests() {
+  stopsReleased = true;
+  if (filesClosed != nullptr) ::SetEvent(filesClosed);
+  if (stopHeld) endAsStopped();
+}
 
 std::vector<std::string> commandLineArguments(int, char**) {
   std::string tail = codePage437FromWide(commandLineTail(::GetCommandLineW()));

@@ -285,7 +285,8 @@ void TmuxSession::closeTerminal(const std::string& name) {
   tmux({"kill-session", "-t", name});
 }
 
-ProgramEnding runWithoutTerminal(const ProgramCommand& command) {
+ProgramEnding runWithoutTerminal(const ProgramCommand& command,
+                                 const std::function<void(int)>& whileRunning) {
   ScratchDirectory files;
   std::string outFile = files.at("stdout");
   std::string errFile = files.at("stderr");
@@ -305,6 +306,7 @@ ProgramEnding runWithoutTerminal(const ProgramCommand& command) {
     ::execvpe(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
+  if (whileRunning) whileRunning(pid);
   ProgramEnding ending;
   int status = 0;
   Clock::time_point deadline = Clock::now() + command.timeout;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,7 +103,9 @@ class TmuxSession {
 };
 
 // Runs the command in a session of its own without a controlling terminal, standard input from
-// /dev/null, and waits for it within its timeout.
-ProgramEnding runWithoutTerminal(const ProgramCommand& command);
+// /dev/null, and waits for it within its timeout. `whileRunning`, when given, is called with
+// the program's process id once it has started, before the wait.
+ProgramEnding runWithoutTerminal(const ProgramCommand& command,
+                                 const std::function<void(int)>& whileRunning = nullptr);
 
 }  // namespace quorlist::e2e
