@@ -133,6 +133,21 @@ const Fault FAULTS[] = {
        configureNode(node, "CALLERS.LOG", "LOG.LNK", "HEADER.TXT");
      },
      "Error 75 at pgm-ctr: 20", 2, Bulletin::KEPT},
+    {"bulletin that is a link to a caller log the run would create",
+     [](auto& node) {
+       std::filesystem::remove(node.at("CALLERS.LOG"));
+       std::filesystem::create_symlink("CALLERS.LOG", node.at("B.TXT"));
+       configureNode(node, "CALLERS.LOG", "B.TXT", "HEADER.TXT");
+     },
+     "Error 75 at pgm-ctr: 20", 2, Bulletin::KEPT},
+    {"bulletin that is a link to a link to a missing header file",
+     [](auto& node) {
+       std::filesystem::remove(node.at("HEADER.TXT"));
+       std::filesystem::create_symlink("HEADER.TXT", node.at("HEAD.LNK"));
+       std::filesystem::create_symlink("HEAD.LNK", node.at("B.TXT"));
+       configureNode(node, "CALLERS.LOG", "B.TXT", "HEADER.TXT");
+     },
+     "Error 75 at pgm-ctr: 20", 2, Bulletin::KEPT},
     {"bulletin naming a caller log the run would create",
      [](auto& node) {
        std::filesystem::remove(node.at("CALLERS.LOG"));

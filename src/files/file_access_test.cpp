@@ -314,6 +314,44 @@ TEST_F(FileAccessOnHostTest, MissingFilesAreCreatedOnlyByTheCreatingOpens) {
   EXPECT_EQ(log.fileLength(Position::MEASURE_CALLER_LOG), 0u);
 }
 
+// A bulletin path that is a symbolic link is followed as the open follows it, also to a target
+// that does not exist yet, which the open would create: through a link to one of its inputs the
+// run would write the bulletin into that input.
+TEST_F(FileAccessOnHostTest, LineOutputThroughALinkToOneOfItsInputsIs75AndCreatesNothing) {
+  directory.writeFile("bbs/CALL1.CFG", "the configuration\r\n");
+  const std::vector<text> inputs = {pathOf("BBS/NEW.LOG"), pathOf("BBS/HEADER.TXT"),
+                                    pathOf("BBS/CALL1.CFG")};
+  struct LinkCase {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // name in bbs, what it holds
+  } cases[] = {
+      {"a caller log still to be created", {{"b.txt", "NEW.LOG"}}},
+      {"a missing header file, in another case", {{"b.txt", "header.txt"}}},
+      {"the configuration file, by its full path", {{"b.txt", directory.at("bbs/CALL1.CFG")}}},
+      {"a link to a link", {{"b.txt", "chain"}, {"chain", "../bbs/NEW.LOG"}}},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [name, target] : c.links) {
+      ASSERT_EQ(::symlink(target.c_str(), directory.at("bbs/" + name).c_str()), 0);
+    }
+    expectRunError(ACCESS_REFUSED, Position::OPEN_BULLETIN, [&] {
+      files.openLineOutput(pathOf("BBS/B.TXT"), Position::OPEN_BULLETIN, inputs);
+    });
+    for (const auto& link : c.links)
+      ASSERT_EQ(::unlink(directory.at("bbs/" + link.first).c_str()), 0);
+  }
+  EXPECT_FALSE(directory.exists("bbs/NEW.LOG"));
+  EXPECT_FALSE(directory.exists("bbs/header.txt"));
+  EXPECT_EQ(directory.contents("bbs/CALL1.CFG"), "the configuration\r\n");
+
+  // A link to a file that is no input is written through, as any path is.
+  ASSERT_EQ(::symlink("bulletin.txt", directory.at("bbs/b.txt").c_str()), 0);
+  LineWriter writer = files.openLineOutput(pathOf("BBS/B.TXT"), Position::OPEN_BULLETIN, inputs);
+  writer.putText("{NS", Position::WRITE_BULLETIN_HEAD);
+  EXPECT_EQ(directory.contents("bbs/bulletin.txt"), "{NS");
+}
+
 TEST_F(FileAccessOnHostTest, LineOutputEmptiesTheFileOfAnyCase) {
   files.openLineOutput(pathOf("BBS/BULLETIN.TXT"), Position::OPEN_BULLETIN);
   EXPECT_EQ(directory.contents("bbs/bulletin.txt"), "");

@@ -5,6 +5,7 @@
 // in an in-memory file system whose calls can be made to fail.
 #pragma once
 
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +64,11 @@ class FileSystem {
   // Value 0 and `identity` set for the existing file `path` names; the error code (ENOENT when
   // nothing is there) otherwise.
   virtual SystemAnswer identifyFile(const std::string& path, FileIdentity& identity) = 0;
+  // Value 0 and `target` set to what the symbolic link `path` holds, as written in the link;
+  // EINVAL when `path` is no link. A file system without links leaves this as it is.
+  virtual SystemAnswer readLink(const std::string& /*path*/, std::string& /*target*/) {
+    return SystemAnswer::failure(EINVAL);
+  }
   // Takes an advisory lock for writing over the whole file open at `handle`, waiting at most
   // `patience` for another holder to let go; readers are not kept out. EAGAIN when another
   // holder kept it that long. The lock goes with the handle's close.

@@ -148,6 +148,18 @@ class PosixFileSystem : public FileSystem {
     return SystemAnswer::success(0);
   }
 
+  SystemAnswer readLink(const std::string& path, std::string& target) override {
+    if (!isUsableName(path)) return SystemAnswer::failure(EINVAL);
+    char buffer[PATH_MAX];
+    ssize_t length =
+        repeatWhileInterrupted([&] { return ::readlink(path.c_str(), buffer, sizeof buffer); });
+    if (length < 0) return SystemAnswer::failure(errno);
+    if (static_cast<std::size_t>(length) == sizeof buffer)
+      return SystemAnswer::failure(ENAMETOOLONG);
+    target.assign(buffer, static_cast<std::size_t>(length));
+    return SystemAnswer::success(0);
+  }
+
   // The system offers a wait without a bound or no wait at all, so the lock is tried again
   // every few milliseconds until `patience` has passed.
   SystemAnswer lockForWriting(int handle, std::chrono::milliseconds patience) override {

@@ -55,11 +55,29 @@ bool namesSameFileToBe(FileSystem& fileSystem, const std::string& first,
          identify(fileSystem, b.directory, directoryB) && directoryA == directoryB;
 }
 
+// As many links in a row as the system itself follows before it gives up (ELOOP).
+constexpr int MOST_LINKS_FOLLOWED = 40;
+
+// The path that an open of `hostPath` reaches in the end: a link is followed to what it holds,
+// relative to the link's own directory, however many links are chained and whether or not the
+// last one's target exists yet, since an open that creates its file creates that target.
+std::string followLinks(FileSystem& fileSystem, const std::string& hostPath) {
+  std::string path = hostPath;
+  std::string target;
+  for (int followed = 0; followed < MOST_LINKS_FOLLOWED; ++followed) {
+    if (fileSystem.readLink(path, target).failed() || target.empty()) break;
+    std::size_t slash = path.find_last_of('/');
+    bool relative = target.front() != '/';
+    path = relative && slash != std::string::npos ? path.substr(0, slash + 1) + target : target;
+  }
+  return path;
+}
+
 }  // namespace
 
 NamedFile identifyNamedFile(FileSystem& fileSystem, const std::string& hostPath) {
   NamedFile named;
-  named.hostPath = hostPath;
+  named.hostPath = followLinks(fileSystem, hostPath);
   named.exists = identify(fileSystem, hostPath, named.identity);
   return named;
 }

@@ -9,8 +9,10 @@
 
 namespace quorlist {
 
-// A host path (as resolveFilePath gives it) and, where the file it names exists, that file's
-// identity, taken once so that one path can be set against several others.
+// A host path (as resolveFilePath gives it, then followed through the symbolic links it ends in,
+// as an open follows them) and, where the file it names exists, that file's identity, taken once
+// so that one path can be set against several others. A link whose target does not exist yet
+// thus names the file that an open creating it would create.
 struct NamedFile {
   std::string hostPath;
   bool exists = false;
