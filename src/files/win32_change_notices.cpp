@@ -14,7 +14,9 @@
 #include <cstddef>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/change_notices.h"
@@ -79,6 +81,7 @@ struct DirectoryRead {
 // for the directory's own name. A root has no holder.
 struct DirectoryWatch {
   int number = 0;
+  std::optional<std::pair<DWORD, ULONGLONG>> identity;
   std::wstring name;  // the directory's name in its holder
   DirectoryRead entries{ENTRY_CHANGES, ENTRY_BUFFER_SIZE};
   DirectoryRead place{PLACE_CHANGES, PLACE_BUFFER_SIZE};
@@ -92,8 +95,18 @@ struct DirectoryWatch {
 };
 
 HANDLE openDirectory(const std::wstring& path) {
-  return ::CreateFileW(path.c_str(), FILE_LIST_DIRECTORY, SHARE_EVERYTHING, nullptr, OPEN_EXISTING,
-                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
+  return ::CreateFileW(path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, SHARE_EVERYTHING,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED,
+                       nullptr);
+}
+
+// What makes the directory open at `handle` the one it is, whatever path led to it: its
+// volume and its number there. Nothing is known when the system cannot tell.
+std::optional<std::pair<DWORD, ULONGLONG>> identityOf(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!::GetFileInformationByHandle(handle, &information)) return std::nullopt;
+  return std::pair{information.dwVolumeSerialNumber,
+                   (ULONGLONG{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
 }
 
 // The full path of the directory open at `handle`, as the system names it now.
@@ -162,6 +175,11 @@ class Win32ChangeNotices : public ChangeNotices {
     auto watch = std::make_unique<DirectoryWatch>();
     watch->entries.handle = openDirectory(wideFromCodePage437(directory));
     if (!watch->open()) return lastFailure();
+    watch->identity = identityOf(watch->entries.handle);
+    if (const DirectoryWatch* same = watchOf(watch->identity)) {
+      watch->stop();
+      return SystemAnswer::success(same->number);
+    }
     if (!startWatching(*watch)) {
       const SystemAnswer failure = lastFailure();
       watch->stop();
@@ -238,6 +256,13 @@ class Win32ChangeNotices : public ChangeNotices {
     return true;
   }
 
+  const DirectoryWatch* watchOf(const std::optional<std::pair<DWORD, ULONGLONG>>& identity) {
+    if (!identity) return nullptr;
+    for (const auto& watch : watches_)
+      if (watch->identity == identity) return watch.get();
+    return nullptr;
+  }
+
   // A read that ended is asked again; a directory gone meanwhile says so.
   void restartReads(std::vector<ChangeNotice>& notices) {
     for (auto& watch : watches_) {
@@ -246,6 +271,7 @@ class Win32ChangeNotices : public ChangeNotices {
           lose(*watch, notices);
       }
     }
+    endLostWatches();
   }
 
   // Waits at most `patience` for one packet and handles it. False when none came.
@@ -270,6 +296,7 @@ class Win32ChangeNotices : public ChangeNotices {
         readPlace(*watch, error, size, notices);
       }
     }
+    endLostWatches();
     return true;
   }
 
@@ -313,11 +340,23 @@ class Win32ChangeNotices : public ChangeNotices {
   }
 
   // The directory of `watch` is gone, moved or can no longer be read: that is a change of the
-  // whole directory, and its handles are let go so that it can be removed and made again.
+  // whole directory, and its handles are let go so that it can be removed and made again. The
+  // watch ends (endLostWatches).
   static void lose(DirectoryWatch& watch, std::vector<ChangeNotice>& notices) {
     if (!watch.open()) return;
     watch.stop();
     notices.push_back(ChangeNotice{watch.number, ""});
+  }
+
+  void endLostWatches() {
+    for (auto watch = watches_.begin(); watch != watches_.end();) {
+      if ((*watch)->open()) {
+        ++watch;
+        continue;
+      }
+      if ((*watch)->reading()) retired_.push_back(std::move(*watch));
+      watch = watches_.erase(watch);
+    }
   }
 
   // True when `overlapped` was a read of a retired watch, which goes when both its reads are
@@ -351,9 +390,13 @@ class Win32ChangeNotices : public ChangeNotices {
 
 }  // namespace
 
-// Windows sets no limit of its own on the directories watched.
+// Windows sets no limit of its own on the directories watched: a refusal is of another kind.
 bool isWatchLimitError(int) {
   return false;
+}
+
+std::string watchLimitName() {
+  return std::string();
 }
 
 std::unique_ptr<ChangeNotices> systemChangeNotices() {

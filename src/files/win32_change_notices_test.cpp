@@ -165,10 +165,22 @@ TEST_F(Win32ChangeNoticesTest, ADirectoryMovedAwayIsReportedAndLetGo) {
   // The watch holds the moved directory no longer: it can go at once.
   std::filesystem::remove_all(directory.at("OLD"));
   EXPECT_FALSE(std::filesystem::exists(directory.at("OLD")));
-  // Nothing more comes of it.
+  // Nothing more comes of it, and the watch has ended: a directory made in its place is a
+  // new watch.
   seen.clear();
   notices->waitForChanges(300ms, seen);
   EXPECT_TRUE(seen.empty());
+  directory.makeDirectory("BBS");
+  EXPECT_NE(watchBoard(), watch);
+}
+
+TEST_F(Win32ChangeNoticesTest, ADirectoryWatchedAgainByAnyNameKeepsItsNumber) {
+  const int watch = watchBoard();
+  directory.makeDirectory("OTHER");
+  for (const char* name : {"BBS", "bbs", "BBS\\", "BBS\\..\\BBS"}) {
+    EXPECT_EQ(notices->watchDirectory(directory.at(name)).value, watch) << name;
+  }
+  EXPECT_NE(notices->watchDirectory(directory.at("OTHER")).value, watch);
 }
 
 TEST_F(Win32ChangeNoticesTest, AMissingDirectoryIsRefusedWithTheSystemsCode) {
