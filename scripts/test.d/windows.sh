@@ -32,6 +32,21 @@ fi
 targets=(windows-x64 windows-x86)
 runs_here() { [ "$1" = windows-x64 ] || can_run_x86; }
 
+# PRESET's quorlist-watch --once on a copy of the example node, started elsewhere with -C: status
+# 0 and the files the native run left, byte for byte.
+watch_once() {
+  local preset=$1 node=$work/$1-watch status=0
+  cp -R "$work/nodes/example" "$node"
+  # shellcheck disable=SC2046  # the runner is words
+  (cd "$work" && setsid -w $(runner_of "$preset") "$(program_of "$preset" quorlist-watch)" \
+    -C "$node" --once 1 </dev/null >"$node.out" 2>&1) || status=$?
+  [ "$status" -eq 0 ] ||
+    fail "$preset: quorlist-watch --once: exit status $status: $(cat "$node.out")"
+  diff -r "$work/native/example" "$node" >&2 ||
+    fail "$preset: quorlist-watch --once left other files"
+  check "$preset: quorlist-watch -C DIR --once 1 writes the native bulletin"
+}
+
 build_default quorlist quorlist-check
 run_native_on_nodes
 native_bulletin=$work/native/example/BULLETIN.TXT
@@ -42,7 +57,7 @@ for target in "${targets[@]}"; do
   build_preset "$target"
   build=$(preset_dir "$target")
   # A static runtime: nothing to carry beside the programs but what every Windows has.
-  libraries=$(objdump -p "$build"/quorlist.exe "$build"/quorlist-check.exe |
+  libraries=$(objdump -p "$build"/quorlist{,-check,-watch}.exe |
     sed -n 's/^\s*DLL Name: //p' | tr '[:upper:]' '[:lower:]' | sort -u | tr '\n' ' ')
   for library in $libraries; do
     case $library in kernel32.dll | msvcrt.dll | advapi32.dll | user32.dll) ;;
@@ -53,6 +68,7 @@ for target in "${targets[@]}"; do
   if runs_here "$target"; then
     test_preset "$target" wine
     compare_on_nodes "$target"
+    watch_once "$target"
   fi
 done
 
@@ -86,8 +102,8 @@ for target in "${targets[@]}"; do
   [ -f "$build/$name.zip" ] || fail "cpack made no $name.zip"
   unzip -q "$build/$name.zip" -d "$work/zip-$target"
   folder=$work/zip-$target/$name
-  for file in quorlist.exe quorlist-check.exe README.TXT LICENSE.txt quorlist.txt \
-    quorlist-check.txt EXAMPLE/CALL1.CFG EXAMPLE/CALLERS.LOG EXAMPLE/HEADER.TXT \
+  for file in quorlist.exe quorlist-check.exe quorlist-watch.exe README.TXT LICENSE.txt \
+    quorlist.txt quorlist-check.txt quorlist-watch.txt EXAMPLE/CALL1.CFG EXAMPLE/CALLERS.LOG EXAMPLE/HEADER.TXT \
     EXAMPLE/RUNNODE.BAT; do
     [ -s "$folder/$file" ] || fail "$name.zip holds no $file"
   done
