@@ -6,14 +6,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <stdexcept>
-
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -329,9 +330,46 @@ const Case CASES[] = {
        configureNode(node, "CALLERS.LOG", "PIPE", "HEADER.TXT");
      },
      2,
-     {"warning: item 2 (the bulletin's path): PIPE cannot be written by this user: it is a "
-      "named pipe"},
+     {"warning: item 2 (the bulletin's path): PIPE is a named pipe: a run writes the bulletin "
+      "into it while another program reads it, and stops with error 68 when none does."},
      "Error 68 at pgm-ctr: 20"},
+    {"a header that is a named pipe",
+     [](auto& node) {
+       makeFifo(node.at("PIPE"));
+       configureNode(node, "CALLERS.LOG", "BULLETIN.TXT", "PIPE");
+     },
+     2,
+     {"warning: item 3 (the header file's path): PIPE is a named pipe, not a file: the check "
+      "looks at it without opening it, and a run cannot read it as it reads a file"},
+     "Error 75 at pgm-ctr: 23"},
+    {"a caller log path that ends in a separator",
+     [](auto& node) { configureNode(node, "CALLERS.LOG/", "BULLETIN.TXT", "HEADER.TXT"); },
+     2,
+     {"warning: item 1 (the caller log's path) ends in a separator, so it names a directory, and "
+      "CALLERS.LOG is a file, not a directory: a run would stop when it opens CALLERS.LOG/ "
+      "(error 75). Fix: remove the separator at the end of item 1 in CALL1.CFG."},
+     "Error 75 at pgm-ctr: 30"},
+    {"a header path that ends in a separator",
+     [](auto& node) { configureNode(node, "CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT\\"); },
+     2,
+     {"and HEADER.TXT is a file, not a directory: a run would stop when it opens HEADER.TXT/ "
+      "(error 76)"},
+     "Error 76 at pgm-ctr: 22"},
+    {"a missing bulletin path that ends in a separator",
+     [](auto& node) { configureNode(node, "CALLERS.LOG", "NEW.LOG/", "HEADER.TXT"); },
+     2,
+     {"and the directory NEW.LOG does not exist: a run would stop when it opens NEW.LOG/ (error "
+      "76). Fix: remove the separator"},
+     "Error 76 at pgm-ctr: 20"},
+    {"a header path through the bulletin file",
+     [](auto& node) { configureNode(node, "CALLERS.LOG", "S]ER", "S]ER/."); },
+     2,
+     {"warning: item 3 (the header file's path): S]ER is a file, not a directory, so a run "
+      "would stop when it opens S]ER/. (error 76). Fix: correct item 3 in CALL1.CFG.",
+      "Here: S]ER is a file, not a directory. Fix: correct item 3 in CALL1.CFG."},
+     "Error 76 at pgm-ctr: 22",
+     {"1"},
+     "S]ER"},
 };
 
 // The check's words and status, a node left untouched, and then a real run that ends as the
@@ -391,32 +429,105 @@ TEST(Check, ADirectoryTheBoardCannotWrite) {
   EXPECT_EQ(checked.exitStatus, 2);
   EXPECT_TRUE(says(checked,
                    "warning: item 2 (the bulletin's path): BULLETIN.TXT cannot be written by this "
-                   "user: this user has no permission to write there."));
+                   "user: Permission denied."));
   EXPECT_TRUE(says(checked, "A run would stop with \"Error 75 at pgm-ctr: 20\"."));
   PaneRun run = terminal.run(asNobody({{"1"}, node.path()}));
   EXPECT_EQ(reportOnScreen(run), "Error 75 at pgm-ctr: 20");
 }
 
-// What a run over memory cannot show, the check says in words: another run's lock on the
-// bulletin, and a bulletin that is a device.
+// A writer blocked on a named pipe waits for a reader; the check must not be that reader,
+// whether the pipe stands as the bulletin or as the header.
+TEST(Check, NeverOpensANamedPipe) {
+  ScratchDirectory node;
+  writeTwoCallNode(node);
+  makeFifo(node.at("PIPE"));
+  pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    int descriptor = ::open(node.at("PIPE").c_str(), O_WRONLY);  // blocks until a reader comes
+    ::_exit(descriptor < 0 ? 1 : 0);
+  }
+  for (const char* header : {"HEADER.TXT", "PIPE"}) {
+    configureNode(node, "CALLERS.LOG", std::string(header) == "PIPE" ? "BULLETIN.TXT" : "PIPE",
+                  header);
+    for (const char* form : {"--quiet", "--preview"}) {
+      ProgramEnding checked = check(node, {form, "1"});
+      EXPECT_EQ(checked.exitStatus, 2) << checked.standardOutput << checked.standardError;
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(writer, &status, WNOHANG), 0) << "the check let the writer go";
+  }
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, nullptr, 0);
+}
+
+// Findings that do not reach their reader are a failed check, whatever they say.
+TEST(Check, ItsOwnOutputFailing) {
+  struct Output {
+    const char* what;
+    std::string shell;  // runs the check as "$0" with its arguments
+    std::vector<std::string> arguments;
+    std::string reason;
+  };
+  const Output OUTPUTS[] = {
+      {"a full device", "exec \"$0\" \"$@\" >/dev/full", {"1"}, "No space left on device"},
+      {"standard output closed", "exec \"$0\" \"$@\" >&-", {"1"}, "Bad file descriptor"},
+      {"a disk that fills up in the middle of the page",
+       "ulimit -f 1 && trap '' XFSZ && exec \"$0\" \"$@\" >page.html",
+       {"--preview", "--html", "1"},
+       "File too large"},
+  };
+  ScratchDirectory node;
+  writeTwoCallNode(node);
+  node.writeFile("HEADER.TXT", std::string(2000, '=') + "\r\n");
+  for (const Output& output : OUTPUTS) {
+    SCOPED_TRACE(output.what);
+    ProgramCommand command{{"-c", output.shell, CHECK}, node.path()};
+    command.program = "/bin/sh";
+    command.arguments.insert(command.arguments.end(), output.arguments.begin(),
+                             output.arguments.end());
+    ProgramEnding ending = runWithoutTerminal(command);
+    EXPECT_EQ(ending.exitStatus, 2);
+    EXPECT_EQ(ending.standardError, "quorlist-check: write error: " + output.reason + "\n");
+  }
+}
+
+std::string processName() {
+  std::string name = readQuietly("/proc/self/comm", false);
+  return name.substr(0, name.find('\n'));
+}
+
+// What a run over memory cannot show, the check says in words: another program's lock on the
+// bulletin (the kind a run takes, and the kind of a single process), for which a real run
+// waits and then stops, and a bulletin that is a device.
 TEST(Check, TellsWhatOnlyTheRealBulletinCanShow) {
+  Terminal terminal;
   ScratchDirectory node;
   writeTwoCallNode(node);
   node.writeFile("BULLETIN.TXT", "an earlier bulletin\r\n");
-  int holder = ::open(node.at("BULLETIN.TXT").c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(holder, 0);
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &lock), 0);
-  ProgramEnding locked = check(node, {"--quiet", "1"});
-  ::close(holder);
-  EXPECT_EQ(locked.exitStatus, 1);
-  EXPECT_EQ(locked.standardOutput,
-            "warning: item 2 (the bulletin's path): another program holds the write lock on "
-            "BULLETIN.TXT now, most likely the run of another node that shares this bulletin: a "
-            "run waits up to 30 seconds for it, then stops with error 70. Fix: if no other run "
-            "is busy, find the program that holds the file open.\n");
+  const std::string holder =
+      "held by process " + std::to_string(::getpid()) + " (" + processName() + ") now";
+  for (int kind : {F_OFD_SETLK, F_SETLK}) {
+    int descriptor = ::open(node.at("BULLETIN.TXT").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(descriptor, kind, &lock), 0);
+    ProgramEnding locked = check(node, {"--quiet", "1"});
+    EXPECT_EQ(locked.exitStatus, 2);
+    EXPECT_TRUE(says(locked, "A run would wait up to 30 seconds for the lock on BULLETIN.TXT, " +
+                                 holder +
+                                 ", then stop with \"Error 70 at pgm-ctr: 20\" unless it "
+                                 "is released."));
+    EXPECT_TRUE(says(locked, "The bulletin would be left as it is."));
+    if (kind == F_OFD_SETLK) {
+      PaneRun run = terminal.run({{"1"}, node.path()});
+      EXPECT_EQ(reportOnScreen(run), "Error 70 at pgm-ctr: 20");
+      EXPECT_EQ(node.readFile("BULLETIN.TXT"), "an earlier bulletin\r\n");
+    }
+    ::close(descriptor);
+  }
   EXPECT_EQ(check(node, {"--quiet", "1"}).standardOutput, "");
 
   configureNode(node, "CALLERS.LOG", "/dev/full", "HEADER.TXT");

@@ -1,7 +1,9 @@
 // quorlist-check [--preview [--raw | --html]] [--quiet] NODE: tells the sysop what
 // `quorlist NODE` would do in this directory, and why, by running it over an overlay of the
 // file system that keeps every change in memory. Nothing on disk changes.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -26,31 +28,53 @@ int usageError(const std::string& problem) {
 }
 
 // Every line made safe for a terminal: a file name in a message cannot act on it.
-void printLines(std::ostream& out, const std::vector<std::string>& lines) {
+std::string linesOf(const std::vector<std::string>& lines) {
+  std::string text;
   for (const std::string& line : lines)
-    out << quorlist::terminalSafe(line) << "\n";
+    text += quorlist::terminalSafe(line) + "\n";
+  return text;
 }
 
 // The report: in full, or with --quiet (and beside a preview) only warnings and errors.
-void printReport(std::ostream& out, const CheckReport& report, bool quiet) {
-  if (!quiet) printLines(out, report.settings);
-  printLines(out, report.warnings);
-  if (!quiet || report.endsWithError) printLines(out, report.ending);
+std::string reportText(const CheckReport& report, bool quiet) {
+  std::string text;
+  if (!quiet) text += linesOf(report.settings);
+  text += linesOf(report.warnings);
+  if (!quiet || report.endsWithError) text += linesOf(report.ending);
+  return text;
 }
 
-void printPreview(const quorlist::NodeFacts& facts, PreviewForm form) {
-  if (!facts.bulletinWritten) return;
+std::string previewText(const quorlist::NodeFacts& facts, PreviewForm form) {
+  if (!facts.bulletinWritten) return "";
   switch (form) {
     case PreviewForm::RAW:
-      quorlist::writeStandardOutputAsBytes();
-      std::cout << facts.bulletin;
-      break;
+      return facts.bulletin;
     case PreviewForm::HTML:
-      std::cout << quorlist::previewAsHtml(facts.bulletin);
-      break;
+      return quorlist::previewAsHtml(facts.bulletin);
     default:
-      std::cout << quorlist::previewAsUtf8(facts.bulletin);
+      return quorlist::previewAsUtf8(facts.bulletin);
   }
+}
+
+// Writes `bytes` to `stream` and flushes it; false, with the system's words for the failure in
+// `failure`, when the stream did not take them all (a closed output, a full disk).
+bool writeWhole(std::FILE* stream, const std::string& bytes, std::string& failure) {
+  errno = 0;
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+  written = std::fflush(stream) == 0 && written && std::ferror(stream) == 0;
+  if (!written) failure = errno != 0 ? std::strerror(errno) : "output failed";
+  return written;
+}
+
+// A check whose findings did not reach its reader has failed, whatever it found.
+int writeFindings(const std::string& output, const std::string& errors, int status) {
+  std::string failure;
+  if (!writeWhole(stdout, output, failure)) {
+    std::fprintf(stderr, "quorlist-check: write error: %s\n", failure.c_str());
+    return quorlist::CHECK_FAILS;
+  }
+  writeWhole(stderr, errors, failure);
+  return status;
 }
 
 }  // namespace
@@ -58,14 +82,11 @@ void printPreview(const quorlist::NodeFacts& facts, PreviewForm form) {
 int main(int argc, char** argv) {
   quorlist::CheckOptions options = quorlist::readCheckOptions(argc, argv);
   if (!options.usable) return usageError(options.usageError);
-  if (options.help) {
-    std::cout << quorlist::CHECK_USAGE;
-    return 0;
-  }
+  if (options.help) return writeFindings(quorlist::CHECK_USAGE, "", 0);
   if (options.version) {
-    std::cout << "quorlist-check " << QUORLIST_PROJECT_VERSION << " (quorlist v"
-              << quorlist::VERSION << ")\n";
-    return 0;
+    return writeFindings("quorlist-check " QUORLIST_PROJECT_VERSION " (quorlist v" +
+                             std::string(quorlist::VERSION) + ")\n",
+                         "", 0);
   }
   if (quorlist::takeNodeArgument(options.operands).length() == 0) {
     return usageError("a NODE is needed, as in: quorlist-check 1");
@@ -74,11 +95,9 @@ int main(int argc, char** argv) {
       options.operands, quorlist::hostFileSystemKeepingTimes(), quorlist::hostWriteProbe());
   CheckReport report = quorlist::reportOn(facts);
   if (options.preview == PreviewForm::NONE) {
-    printReport(std::cout, report, options.quiet);
-  } else {
-    printPreview(facts, options.preview);
-    printReport(std::cerr, report, true);
+    return writeFindings(reportText(report, options.quiet), "", report.exitStatus());
   }
-  std::cout.flush();
-  return report.exitStatus();
+  if (options.preview == PreviewForm::RAW) quorlist::writeStandardOutputAsBytes();
+  return writeFindings(previewText(facts, options.preview), reportText(report, true),
+                       report.exitStatus());
 }

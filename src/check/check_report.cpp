@@ -1,8 +1,11 @@
 #include "check/check_report.h"
 
+#include <chrono>
+
 #include "check/check_warnings.h"
 #include "check/error_guide.h"
 #include "check/report_words.h"
+#include "files/file_access.h"
 #include "output/console_display.h"
 #include "scan/caller_log.h"
 
@@ -30,7 +33,9 @@ std::string pathStatus(const PathFacts& path, bool isCallerLog) {
   if (path.badName) return "not a usable file name (empty, or holding * or ?)";
   std::string where = "resolves to " + shownPath(path.resolved.hostPath);
   if (!path.resolved.directoryFound) {
-    return where + "; the directory " + shownPath(path.missingDirectory) + " does not exist";
+    return where +
+           (path.endsInSeparator ? " (it ends in a separator, so it names a directory)" : "") +
+           "; " + noDirectoryText(path);
   }
   if (path.isDirectory) return where + ": a directory, not a file";
   if (!path.exists) return where + ": does not exist";
@@ -106,26 +111,6 @@ std::string bulletinSize(const NodeFacts& facts) {
          counted(facts.bulletin.size(), "byte", "bytes") + ")";
 }
 
-int itemOfPosition(int position) {
-  switch (static_cast<Position>(position)) {
-    case Position::READ_CALLER_LOG_PATH:
-    case Position::OPEN_CALLER_LOG:
-      return 1;
-    case Position::READ_BULLETIN_PATH:
-    case Position::OPEN_BULLETIN:
-      return 2;
-    case Position::READ_HEADER_PATH:
-    case Position::OPEN_HEADER:
-      return 3;
-    case Position::READ_MAX_ENTRIES:
-      return 4;
-    case Position::READ_TRAILING_BLANK_LINES:
-      return 5;
-    default:
-      return 0;
-  }
-}
-
 const PathFacts* pathOfItem(const NodeFacts& facts, int itemNumber) {
   if (itemNumber < 1 || itemNumber > static_cast<int>(facts.paths.size())) return nullptr;
   return &facts.paths[static_cast<std::size_t>(itemNumber - 1)];
@@ -154,6 +139,13 @@ std::string configurationFix(const NodeFacts& facts, int errorNumber, int itemNu
   return "";
 }
 
+std::string separatorFix(const NodeFacts& facts, int itemNumber) {
+  return itemLabel(itemNumber) +
+         " ends in a separator, so the run opens it as a directory. Fix: remove the separator at "
+         "the end of item " +
+         std::to_string(itemNumber) + " in " + facts.configName + ".";
+}
+
 std::string openFix(const NodeFacts& facts, int errorNumber, int itemNumber) {
   const PathFacts* path = pathOfItem(facts, itemNumber);
   if (path == nullptr) return "";
@@ -165,12 +157,14 @@ std::string openFix(const NodeFacts& facts, int errorNumber, int itemNumber) {
     case BAD_FILE_NAME:
       return item + " is empty or holds * or ?. Fix: " + correct + ".";
     case PATH_NOT_FOUND:
-      return "the directory " + shownPath(path->missingDirectory) +
-             " does not exist. Fix: create it, or " + correct + ".";
+      if (path->endsInSeparator) return separatorFix(facts, itemNumber);
+      if (path->fileOnTheWay) return noDirectoryText(*path) + ". Fix: " + correct + ".";
+      return noDirectoryText(*path) + ". Fix: create it, or " + correct + ".";
     case FILE_NOT_FOUND:
       return shownPath(path->resolved.hostPath) + " does not exist." + nearNamesSentence(*path) +
              " Fix: create it, or " + correct + ".";
     case ACCESS_REFUSED:
+      if (path->endsInSeparator && !path->isDirectory) return separatorFix(facts, itemNumber);
       if (path->isDirectory) {
         return shownPath(path->resolved.hostPath) + " is a directory, not a file. Fix: " + correct +
                ".";
@@ -225,8 +219,23 @@ std::string fixFor(const NodeFacts& facts, const RunError& error) {
              "that is never closed. Fix: close the quote.";
     }
   }
+  if (errorNumber == SHARING_VIOLATION && position == static_cast<int>(Position::OPEN_BULLETIN)) {
+    return "another program holds the bulletin's lock, as a rule the run of another node that "
+           "shares this bulletin. Fix: if no other run is busy, end the program that holds it.";
+  }
   if (errorNumber == DISK_FULL) return "the disk took only part of the bulletin. Fix: free space.";
   return openFix(facts, errorNumber, itemOfPosition(position));
+}
+
+// The run waits for another holder's lock before it stops; the check cannot know whether it
+// is let go in time.
+std::string lockWaitText(const PathFacts& bulletin, const RunError& error) {
+  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(LINE_OUTPUT_LOCK_PATIENCE);
+  std::string holder =
+      bulletin.lockHolder.empty() ? "another program" : "process " + bulletin.lockHolder;
+  return "A run would wait up to " + std::to_string(seconds.count()) + " seconds for the lock on " +
+         shownPath(bulletin.resolved.hostPath) + ", held by " + holder + " now, then stop with \"" +
+         errorReportText(error) + "\" unless it is released.";
 }
 
 void describeEnding(const NodeFacts& facts, CheckReport& report) {
@@ -240,7 +249,14 @@ void describeEnding(const NodeFacts& facts, CheckReport& report) {
   }
   const RunError& error = *facts.ending.error;
   report.endsWithError = true;
-  report.ending.push_back("A run would stop with \"" + errorReportText(error) + "\".");
+  if (const PathFacts* bulletin = pathOfItem(facts, 2);
+      bulletin != nullptr && bulletin->writeLockHeld &&
+      error.positionNumber == static_cast<int>(Position::OPEN_BULLETIN) &&
+      error.errorNumber == SHARING_VIOLATION) {
+    report.ending.push_back(lockWaitText(*bulletin, error));
+  } else {
+    report.ending.push_back("A run would stop with \"" + errorReportText(error) + "\".");
+  }
   report.ending.push_back(
       "It would stop while " + std::string(positionMeaning(error.positionNumber)) + "; error " +
       std::to_string(error.errorNumber) + " means " + std::string(errorMeaning(error.errorNumber)));

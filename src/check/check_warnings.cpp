@@ -1,6 +1,5 @@
 #include "check/check_warnings.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "check/report_words.h"
@@ -169,16 +168,32 @@ void warnAboutMissingFiles(CheckReport& report, const NodeFacts& facts) {
 
 std::string refusalText(int systemError) {
   if (isDirectoryRefusal(systemError)) return "it is a directory";
-  switch (systemError) {
-    case ENXIO:
-      return "it is a named pipe, which takes a write only while another program reads it";
-    case EROFS:
-      return "the file system is read-only";
-    case EACCES:
-    case EPERM:
-      return "this user has no permission to write there";
-  }
   return systemErrorText(systemError);
+}
+
+// " (error N)" when the run stops at the open of item `itemNumber`; "" when it stops elsewhere.
+std::string errorAtOpenOf(const NodeFacts& facts, int itemNumber) {
+  const std::optional<RunError>& error = facts.ending.error;
+  if (!error || itemOfPosition(error->positionNumber) != itemNumber) return "";
+  return " (error " + std::to_string(error->errorNumber) + ")";
+}
+
+void warnAboutNoDirectory(CheckReport& report, const NodeFacts& facts, int itemNumber) {
+  const PathFacts& path = facts.paths[static_cast<std::size_t>(itemNumber - 1)];
+  std::string stops = "a run would stop when it opens " + shownPath(path.resolved.hostPath) +
+                      errorAtOpenOf(facts, itemNumber);
+  std::string item = std::to_string(itemNumber) + " in " + facts.configName + ".";
+  if (path.endsInSeparator) {
+    warn(report, itemLabel(itemNumber) + " ends in a separator, so it names a directory, and " +
+                     noDirectoryText(path) + ": " + stops +
+                     ". Fix: remove the separator at the end of item " + item);
+  } else if (path.fileOnTheWay) {
+    warn(report, itemLabel(itemNumber) + ": " + noDirectoryText(path) + ", so " + stops +
+                     ". Fix: correct item " + item);
+  } else {
+    warn(report, itemLabel(itemNumber) + ": " + noDirectoryText(path) + ", so " + stops +
+                     ". Fix: create the directory, or correct item " + item);
+  }
 }
 
 void warnAboutDirectories(CheckReport& report, const NodeFacts& facts) {
@@ -187,15 +202,11 @@ void warnAboutDirectories(CheckReport& report, const NodeFacts& facts) {
     int itemNumber = static_cast<int>(i) + 1;
     if (path.badName) continue;
     if (!path.resolved.directoryFound) {
-      warn(report, itemLabel(itemNumber) + ": the directory " + shownPath(path.missingDirectory) +
-                       " does not exist, so a run would stop when it opens " +
-                       shownPath(path.resolved.hostPath) +
-                       " (error 76). Fix: create the directory, or " + "correct item " +
-                       std::to_string(itemNumber) + " in " + facts.configName + ".");
+      warnAboutNoDirectory(report, facts, itemNumber);
       continue;
     }
     bool written = itemNumber == 2 || (itemNumber == 1 && missingFile(path));
-    if (!written || path.writeRefusal == 0 || path.isDirectory) continue;
+    if (!written || path.writeRefusal == 0 || path.isDirectory || path.isNamedPipe) continue;
     std::string what = itemNumber == 2 ? "written" : "created";
     warn(report, itemLabel(itemNumber) + ": " + shownPath(path.resolved.hostPath) + " cannot be " +
                      what + " by this user: " + refusalText(path.writeRefusal) +
@@ -264,6 +275,7 @@ void warnAboutEmptyLog(CheckReport& report, const NodeFacts& facts) {
   if (facts.paths.empty()) return;
   const PathFacts& log = facts.paths[0];
   if (!log.exists || log.openError != 0 || recordCountForLength(log.size) > 0) return;
+  if (log.isNamedPipe || log.isDevice) return;
   warn(report, itemLabel(1) + ": " + shownPath(log.resolved.hostPath) + " holds no record (" +
                    counted(log.size, "byte", "bytes") +
                    "), so a run lists nobody. Fix: check that item 1 in " + facts.configName +
@@ -292,23 +304,50 @@ void warnAboutSplitHeaderLines(CheckReport& report, const NodeFacts& facts) {
   }
 }
 
-// What the check cannot run in memory: another run's lock on the bulletin, and a device.
-void warnAboutTheBulletinsOtherUsers(CheckReport& report, const NodeFacts& facts) {
+// What the check never opens, and so cannot know: what a named pipe or a device gives or takes.
+void warnAboutSpecialFile(CheckReport& report, const PathFacts& path, const std::string& label,
+                          const std::string& fix, const std::string& pipeReading) {
+  if (!path.isNamedPipe && !path.isDevice) return;
+  const std::string name = shownPath(path.resolved.hostPath);
+  if (path.isNamedPipe) {
+    warn(report,
+         label + ": " + name +
+             " is a named pipe, not a file: the check looks at it without opening it, and " +
+             pipeReading + ". Fix: " + fix);
+  } else {
+    warn(report, label + ": " + name +
+                     " is a device, which the check does not open, so it cannot know what it "
+                     "gives; a run reads what comes, and the check takes it as empty. Fix: " +
+                     fix);
+  }
+}
+
+void warnAboutSpecialFiles(CheckReport& report, const NodeFacts& facts) {
+  const std::string unreadable = "a run cannot read it as it reads a file (see how it ends below)";
+  warnAboutSpecialFile(report, facts.config, "the configuration file " + facts.configName,
+                       "make " + facts.configName + " a file.", unreadable);
+  for (int itemNumber : {1, 3}) {
+    if (static_cast<int>(facts.paths.size()) < itemNumber) continue;
+    warnAboutSpecialFile(
+        report, facts.paths[static_cast<std::size_t>(itemNumber - 1)], itemLabel(itemNumber),
+        "name a file in item " + std::to_string(itemNumber) + " in " + facts.configName + ".",
+        itemNumber == 1 ? "a run finds no record in it and lists nobody" : unreadable);
+  }
   if (facts.paths.size() < 2) return;
   const PathFacts& bulletin = facts.paths[1];
-  if (bulletin.writeLockHeld) {
-    warn(report, itemLabel(2) + ": another program holds the write lock on " +
-                     shownPath(bulletin.resolved.hostPath) +
-                     " now, most likely the run of another node that shares this bulletin: a "
-                     "run waits up to 30 seconds for it, then stops with error 70. Fix: if no "
-                     "other run is busy, find the program that holds the file open.");
+  const std::string fix = "name a file in item 2 in " + facts.configName + ".";
+  if (bulletin.isNamedPipe) {
+    warn(report, itemLabel(2) + ": " + shownPath(bulletin.resolved.hostPath) +
+                     " is a named pipe: a run writes the bulletin into it while another program "
+                     "reads it, and stops with error 68 when none does. The check does not open "
+                     "it, so it cannot know which; it takes it that none reads. Fix: " +
+                     fix);
   }
   if (bulletin.isDevice) {
     warn(report, itemLabel(2) + ": " + shownPath(bulletin.resolved.hostPath) +
                      " is a device: a run writes the bulletin to it, and how the device takes "
-                     "it (a full device gives error 61) cannot be known beforehand. Fix: name a "
-                     "file in item 2 in " +
-                     facts.configName + ".");
+                     "it (a full device gives error 61) cannot be known beforehand. Fix: " +
+                     fix);
   }
 }
 
@@ -336,7 +375,7 @@ void gatherWarnings(const NodeFacts& facts, CheckReport& report) {
   warnAboutSameFiles(report, facts);
   warnAboutDriveLetters(report, facts);
   warnAboutEmptyLog(report, facts);
-  warnAboutTheBulletinsOtherUsers(report, facts);
+  warnAboutSpecialFiles(report, facts);
   if (facts.paths.size() >= 3 && facts.paths[2].exists) {
     warnAboutBareLineFeeds(report, facts.headerBytes,
                            "the header file " + shownPath(facts.paths[2].resolved.hostPath),

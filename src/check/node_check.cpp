@@ -1,7 +1,7 @@
 #include "check/node_check.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <cstring>
 
 #include "files/file_access.h"
 #include "files/system_errors.h"
@@ -77,18 +77,29 @@ std::vector<std::string> nearNamesOf(FileSystem& host, const std::string& hostPa
   return closest;
 }
 
-// The first directory on the way to `hostPath` that the host cannot find.
-std::string firstMissingDirectory(FileSystem& host, const std::string& hostPath) {
-  std::string prefix = hostPath.starts_with('/') ? "/" : "";
-  std::size_t start = prefix.size();
+// The first part of the way to `hostPath` that is no directory: one the host cannot find, or a
+// file (it is there, but cannot be listed as a directory).
+void findWhatIsNoDirectory(FileSystem& host, PathFacts& facts) {
+  const std::string& hostPath = facts.resolved.hostPath;
+  std::size_t start = hostPath.starts_with('/') ? 1 : 0;
   for (std::size_t slash; (slash = hostPath.find_first_of(SEPARATORS, start)) != std::string::npos;
        start = slash + 1) {
     if (slash == start) continue;
-    prefix = hostPath.substr(0, slash);
+    std::string prefix = hostPath.substr(0, slash);
     FileIdentity identity;
-    if (host.identifyFile(prefix, identity).failed()) return prefix;
+    std::vector<std::string> names;
+    if (host.identifyFile(prefix, identity).failed()) {
+      facts.missingDirectory = prefix;
+      return;
+    }
+    SystemAnswer listed = host.listDirectory(prefix, names);
+    if (listed.failed() && isMissingDirectory(listed.error)) {
+      facts.missingDirectory = prefix;
+      facts.fileOnTheWay = true;
+      return;
+    }
   }
-  return parentOf(hostPath);
+  facts.missingDirectory = parentOf(hostPath);
 }
 
 PathFacts examinePath(FileSystem& host, WriteProbe& probe, const std::string& written,
@@ -102,8 +113,9 @@ PathFacts examinePath(FileSystem& host, WriteProbe& probe, const std::string& wr
   facts.landing = findDriveLanding(host, text::fromBytes(written));
   facts.resolved = resolveFilePath(host, text::fromBytes(written));
   const std::string& hostPath = facts.resolved.hostPath;
+  facts.endsInSeparator = !written.empty() && std::strchr(SEPARATORS, written.back()) != nullptr;
   if (!facts.resolved.directoryFound) {
-    facts.missingDirectory = firstMissingDirectory(host, hostPath);
+    findWhatIsNoDirectory(host, facts);
     return facts;
   }
   SystemAnswer opened = host.openFile(hostPath, OpenMode::READ_EXISTING);
@@ -116,7 +128,7 @@ PathFacts examinePath(FileSystem& host, WriteProbe& probe, const std::string& wr
     facts.openError = opened.error;
     if (isMissingDirectoryOnTheWay(opened.error)) {
       facts.resolved.directoryFound = false;
-      facts.missingDirectory = firstMissingDirectory(host, hostPath);
+      findWhatIsNoDirectory(host, facts);
       return facts;
     }
     facts.isDirectory = isDirectoryRefusal(opened.error);
@@ -126,7 +138,9 @@ PathFacts examinePath(FileSystem& host, WriteProbe& probe, const std::string& wr
   if (!host.identifyFile(hostPath, identity).failed()) facts.identity = identity;
   facts.writeRefusal = probe.writeRefusal(hostPath);
   facts.writeLockHeld = facts.exists && probe.writeLockHeld(hostPath);
+  if (facts.writeLockHeld) facts.lockHolder = probe.lockHolder(hostPath);
   facts.isDevice = facts.exists && probe.isDevice(hostPath);
+  facts.isNamedPipe = facts.exists && probe.isNamedPipe(hostPath);
   if (!facts.exists && !facts.isDirectory) facts.nearNames = nearNamesOf(host, hostPath);
   return facts;
 }
@@ -203,7 +217,7 @@ void runOverOverlay(const std::vector<std::string>& arguments, FileSystem& host,
   SilentScreenBackend backend;
   Screen screen(WIDE_SCREEN_COLUMNS, backend);
   facts.ending = runQuorlist(arguments, overlay, screen);
-  if (overlay.writtenPaths().empty()) return;
+  if (overlay.writtenPaths().empty() || !overlay.changed(overlay.writtenPaths().front())) return;
   facts.bulletinWritten = true;
   facts.bulletinPath = overlay.writtenPaths().front();
   facts.bulletinCreated = overlay.created(facts.bulletinPath);
@@ -235,6 +249,14 @@ NodeFacts checkNode(const std::vector<std::string>& arguments, FileSystem& host,
     readHeaderItems(host, facts);
   }
   runOverOverlay(arguments, host, probe, facts);
+  // The bulletin that the run creates before it opens the header stands in the way of a path
+  // through it.
+  for (PathFacts& path : facts.paths) {
+    if (!path.resolved.directoryFound && facts.bulletinCreated &&
+        path.missingDirectory == facts.bulletinPath) {
+      path.fileOnTheWay = true;
+    }
+  }
   return facts;
 }
 

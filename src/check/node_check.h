@@ -28,13 +28,17 @@ struct PathFacts {
   ResolvedPath resolved{};              // the host file it names
   bool exists = false;                  // a file (or other non-directory) is there
   bool isDirectory = false;             // a directory is there
-  int openError = 0;                    // errno of opening it for reading, 0 when it opens
+  int openError = 0;                    // the host's code for refusing to read it, 0 if it opens
   std::uint64_t size = 0;               // its length, where it exists
-  std::string missingDirectory;         // the first directory on the way that does not exist
-  int writeRefusal = 0;                 // errno with which the host would refuse writing it
+  std::string missingDirectory;         // the first part of the way that is no directory
+  bool fileOnTheWay = false;            // that part is a file, not a missing directory
+  bool endsInSeparator = false;         // the path ends in "/" or "\\": it names a directory
+  int writeRefusal = 0;                 // the host's code for refusing to write it, 0 if allowed
   std::optional<FileIdentity> identity;
   bool writeLockHeld = false;          // another program holds its write lock now
-  bool isDevice = false;               // a character or block device  // where it exists
+  std::string lockHolder;              // that program, as "1234 (name)", where the system shows it
+  bool isDevice = false;               // a character or block device, where it exists
+  bool isNamedPipe = false;            // a named pipe, where it exists
   std::vector<std::string> nearNames;  // names in its directory close to a missing last part
 };
 
@@ -67,7 +71,7 @@ struct NodeFacts {
 
   // The run over the overlay.
   RunEnding ending;
-  bool bulletinWritten = false;  // the run opened the bulletin for writing
+  bool bulletinWritten = false;  // the run cut, wrote or created the bulletin
   std::string bulletinPath;      // the host path it wrote
   bool bulletinCreated = false;  // that file does not exist now
   std::string bulletin;          // the bytes the bulletin would hold afterwards

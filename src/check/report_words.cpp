@@ -90,6 +90,31 @@ std::size_t bareLineFeeds(const std::string& bytes, std::size_t* firstLine) {
   return count;
 }
 
+std::string noDirectoryText(const PathFacts& path) {
+  if (path.fileOnTheWay) return shownPath(path.missingDirectory) + " is a file, not a directory";
+  return "the directory " + shownPath(path.missingDirectory) + " does not exist";
+}
+
+int itemOfPosition(int position) {
+  switch (static_cast<Position>(position)) {
+    case Position::READ_CALLER_LOG_PATH:
+    case Position::OPEN_CALLER_LOG:
+      return 1;
+    case Position::READ_BULLETIN_PATH:
+    case Position::OPEN_BULLETIN:
+      return 2;
+    case Position::READ_HEADER_PATH:
+    case Position::OPEN_HEADER:
+      return 3;
+    case Position::READ_MAX_ENTRIES:
+      return 4;
+    case Position::READ_TRAILING_BLANK_LINES:
+      return 5;
+    default:
+      return 0;
+  }
+}
+
 std::string nearNamesSentence(const PathFacts& path) {
   if (path.nearNames.empty()) return "";
   std::string names;

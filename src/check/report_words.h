@@ -43,6 +43,11 @@ std::size_t lineOf(const std::string& bytes, std::uint64_t offset);
 std::string spanOf(const std::string& bytes, const ItemFacts& item);
 // The line feeds with no carriage return before them; `firstLine` gets the line of the first.
 std::size_t bareLineFeeds(const std::string& bytes, std::size_t* firstLine = nullptr);
+// What stands in the way of a path whose directory is not found: "X is a file, not a
+// directory" or "the directory X does not exist".
+std::string noDirectoryText(const PathFacts& path);
+// The configuration item (1 to 5) whose reading or opening `position` is; 0 for any other.
+int itemOfPosition(int position);
 // " Names in DIR that differ only by case or by one or two characters: ..." or "".
 std::string nearNamesSentence(const PathFacts& path);
 

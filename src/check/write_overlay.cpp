@@ -1,10 +1,10 @@
 #include "check/write_overlay.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "files/path_resolution.h"
+#include "files/system_errors.h"
 
 namespace quorlist {
 
@@ -19,37 +19,61 @@ constexpr std::uint64_t OVERLAY_VOLUME = ~std::uint64_t{0};
 
 }  // namespace
 
+// A disk refuses to create a name that ends in a separator as it refuses to write a directory.
 int AllowingWriteProbe::writeRefusal(const std::string& path) {
   auto refusal = refusals_.find(path);
-  return refusal == refusals_.end() ? 0 : refusal->second;
+  if (refusal != refusals_.end()) return refusal->second;
+  return !path.empty() && path.back() == '/' ? directoryRefusalAnswer().error : 0;
 }
 
 SystemAnswer WriteOverlay::openFile(const std::string& path, OpenMode mode) {
-  return writes(mode) ? openForWriting(path, mode) : openForReading(path, mode);
+  if (std::optional<SystemAnswer> refused = refusalOnTheWay(path, mode)) return *refused;
+  return writes(mode) ? openForWriting(path) : openForReading(path, mode);
+}
+
+// A file the run created here stands in the way of a path through it as a disk's file would:
+// "not a directory", or for an open that creates a name with only separators after the file,
+// "is a directory". The host knows nothing of these files, so it cannot say so itself.
+std::optional<SystemAnswer> WriteOverlay::refusalOnTheWay(const std::string& path,
+                                                          OpenMode mode) const {
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    if (!created(path.substr(0, slash))) continue;
+    bool trailing = path.find_first_not_of('/', slash) == std::string::npos;
+    return trailing && mode != OpenMode::READ_EXISTING ? directoryRefusalAnswer()
+                                                       : notADirectoryAnswer();
+  }
+  return std::nullopt;
 }
 
 // A file the run has changed is read from memory; any other from the host, opened for reading
-// only. A missing file that the mode creates is created here, where the host would allow it.
+// only. A missing file that the mode creates is created here, where the host would allow it;
+// the host's answer to the creating open comes first, since it can differ from the answer to
+// reading (a name that ends in a separator).
 SystemAnswer WriteOverlay::openForReading(const std::string& path, OpenMode mode) {
   if (holds(path)) return newHandle(Handle{path, true});
   SystemAnswer opened = host_.openFile(path, OpenMode::READ_EXISTING);
   if (!opened.failed()) return newHandle(Handle{path, false, static_cast<int>(opened.value)});
-  if (opened.error != ENOENT || mode != OpenMode::READ_CREATE) return opened;
+  if (mode != OpenMode::READ_CREATE) return opened;
   if (int refusal = probe_.writeRefusal(path); refusal != 0) return SystemAnswer::failure(refusal);
+  if (!isMissingEntry(opened.error)) return opened;
   files_[path] = MemoryFile{"", true, false, files_.size() + 1};
   return newHandle(Handle{path, true});
 }
 
 // The file keeps its bytes until the run cuts it (truncateFile), as the host's would. What the
-// host itself says of the name comes first: a directory, or a path through a file, refuses a
-// write just as it refuses a read.
-SystemAnswer WriteOverlay::openForWriting(const std::string& path, OpenMode /*mode*/) {
+// host says of the name comes first, then what reading it shows: a directory, or a path
+// through a file, refuses a write just as it refuses a read.
+SystemAnswer WriteOverlay::openForWriting(const std::string& path) {
   if (!holds(path)) {
-    int presence = hostPresence(path);
-    if (presence == EISDIR || presence == ENOTDIR) return SystemAnswer::failure(presence);
     if (int refusal = probe_.writeRefusal(path); refusal != 0)
       return SystemAnswer::failure(refusal);
-    bool existing = presence != ENOENT;
+    SystemAnswer presence = hostPresence(path);
+    if (presence.failed() &&
+        (isDirectoryRefusal(presence.error) || isMissingDirectoryOnTheWay(presence.error))) {
+      return presence;
+    }
+    bool existing = !presence.failed() || !isMissingEntry(presence.error);
     files_[path] = MemoryFile{"", !existing, existing, files_.size() + 1};
   }
   if (std::find(writtenPaths_.begin(), writtenPaths_.end(), path) == writtenPaths_.end()) {
@@ -58,13 +82,11 @@ SystemAnswer WriteOverlay::openForWriting(const std::string& path, OpenMode /*mo
   return newHandle(Handle{path, true});
 }
 
-// 0 when the host opens `path` for reading, else the error code it answers (ENOENT: nothing is
-// there).
-int WriteOverlay::hostPresence(const std::string& path) {
+// Success when the host opens `path` for reading, else its answer.
+SystemAnswer WriteOverlay::hostPresence(const std::string& path) {
   SystemAnswer opened = host_.openFile(path, OpenMode::READ_EXISTING);
-  if (opened.failed()) return opened.error;
-  host_.closeFile(static_cast<int>(opened.value));
-  return 0;
+  if (!opened.failed()) host_.closeFile(static_cast<int>(opened.value));
+  return opened;
 }
 
 WriteOverlay::MemoryFile& WriteOverlay::bytesOf(const std::string& path) {
@@ -97,7 +119,7 @@ std::size_t WriteOverlay::bytesHeld() const {
 SystemAnswer WriteOverlay::readAt(int handle, std::uint64_t offset, char* buffer,
                                   std::size_t size) {
   Handle* opened = findHandle(handle);
-  if (opened == nullptr) return SystemAnswer::failure(EBADF);
+  if (opened == nullptr) return badHandleAnswer();
   if (!opened->inMemory) return host_.readAt(opened->hostHandle, offset, buffer, size);
   const std::string& bytes = bytesOf(opened->path).bytes;
   if (offset >= bytes.size()) return SystemAnswer::success(0);
@@ -108,10 +130,10 @@ SystemAnswer WriteOverlay::readAt(int handle, std::uint64_t offset, char* buffer
 
 SystemAnswer WriteOverlay::writeBytes(int handle, const char* data, std::size_t size) {
   Handle* opened = findHandle(handle);
-  if (opened == nullptr || !opened->inMemory) return SystemAnswer::failure(EBADF);
+  if (opened == nullptr || !opened->inMemory) return badHandleAnswer();
   std::size_t held = bytesHeld();
   std::size_t room = held >= capacity_ ? 0 : capacity_ - held;
-  if (room == 0 && size > 0) return SystemAnswer::failure(ENOSPC);
+  if (room == 0 && size > 0) return diskFullAnswer();
   std::size_t count = std::min(size, room);
   std::string& bytes = bytesOf(opened->path).bytes;
   if (bytes.size() < opened->writePosition + count) bytes.resize(opened->writePosition + count);
@@ -122,12 +144,15 @@ SystemAnswer WriteOverlay::writeBytes(int handle, const char* data, std::size_t 
 
 SystemAnswer WriteOverlay::fileLength(int handle) {
   Handle* opened = findHandle(handle);
-  if (opened == nullptr) return SystemAnswer::failure(EBADF);
+  if (opened == nullptr) return badHandleAnswer();
   if (!opened->inMemory) return host_.fileLength(opened->hostHandle);
   return SystemAnswer::success(static_cast<std::int64_t>(bytesOf(opened->path).bytes.size()));
 }
 
 SystemAnswer WriteOverlay::identifyFile(const std::string& path, FileIdentity& identity) {
+  if (std::optional<SystemAnswer> refused = refusalOnTheWay(path, OpenMode::READ_EXISTING)) {
+    return *refused;
+  }
   if (created(path)) {
     identity = FileIdentity{OVERLAY_VOLUME, files_.at(path).number};
     return SystemAnswer::success(0);
@@ -135,15 +160,18 @@ SystemAnswer WriteOverlay::identifyFile(const std::string& path, FileIdentity& i
   return host_.identifyFile(path, identity);
 }
 
+// Held by another program where the probe says so: the run would wait for it, and the check
+// cannot know whether it is let go in time.
 SystemAnswer WriteOverlay::lockForWriting(int handle, std::chrono::milliseconds /*patience*/) {
   Handle* opened = findHandle(handle);
-  if (opened == nullptr || !opened->inMemory) return SystemAnswer::failure(EBADF);
+  if (opened == nullptr || !opened->inMemory) return badHandleAnswer();
+  if (!created(opened->path) && probe_.writeLockHeld(opened->path)) return lockHeldAnswer();
   return SystemAnswer::success(0);
 }
 
 SystemAnswer WriteOverlay::truncateFile(int handle) {
   Handle* opened = findHandle(handle);
-  if (opened == nullptr || !opened->inMemory) return SystemAnswer::failure(EBADF);
+  if (opened == nullptr || !opened->inMemory) return badHandleAnswer();
   MemoryFile& file = files_[opened->path];
   file.hostBytesPending = false;
   file.bytes.clear();
@@ -160,6 +188,11 @@ void WriteOverlay::closeFile(int handle) {
 // The host's names with those of the files the run created in that directory.
 SystemAnswer WriteOverlay::listDirectory(const std::string& directory,
                                          std::vector<std::string>& names) {
+  names.clear();
+  if (created(directory)) return notADirectoryAnswer();
+  if (std::optional<SystemAnswer> refused = refusalOnTheWay(directory, OpenMode::READ_EXISTING)) {
+    return *refused;
+  }
   SystemAnswer listed = host_.listDirectory(directory, names);
   if (listed.failed()) return listed;
   for (const auto& [path, file] : files_) {
@@ -171,6 +204,7 @@ SystemAnswer WriteOverlay::listDirectory(const std::string& directory,
 }
 
 bool WriteOverlay::entryExists(const std::string& path) {
+  if (refusalOnTheWay(path, OpenMode::READ_EXISTING)) return false;
   return holds(path) || host_.entryExists(path);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ class WriteProbe {
   virtual int writeRefusal(const std::string& path) = 0;
   // True when another program holds a write lock on the existing file `path` now.
   virtual bool writeLockHeld(const std::string& /*path*/) { return false; }
+  // The process that holds that lock, as "1234 (quorlist)", where the system shows it; else "".
+  virtual std::string lockHolder(const std::string& /*path*/) { return ""; }
+  // True when `path` is a named pipe: the check never opens one, and cannot know whether a
+  // program reads or writes it.
+  virtual bool isNamedPipe(const std::string& /*path*/) { return false; }
   // True when `path` is a device (such as /dev/full), whose way of taking a write the check
   // cannot know without writing.
   virtual bool isDevice(const std::string& /*path*/) { return false; }
@@ -36,9 +42,13 @@ class AllowingWriteProbe : public WriteProbe {
   int writeRefusal(const std::string& path) override;
   // Every later probe of `path` answers `systemError`.
   void refuse(const std::string& path, int systemError) { refusals_[path] = systemError; }
+  bool writeLockHeld(const std::string& path) override { return locked_.count(path) != 0; }
+  // Another program holds the write lock on `path` from now on.
+  void lock(const std::string& path) { locked_.insert(path); }
 
  private:
   std::map<std::string, int> refusals_;
+  std::set<std::string> locked_;
 };
 
 class WriteOverlay : public FileSystem {
@@ -56,7 +66,7 @@ class WriteOverlay : public FileSystem {
   SystemAnswer fileLength(int handle) override;
   void closeFile(int handle) override;
   SystemAnswer identifyFile(const std::string& path, FileIdentity& identity) override;
-  // Always granted at once: no other program sees a lock of the overlay.
+  // Granted at once, unless the probe says another program holds the host file's lock now.
   SystemAnswer lockForWriting(int handle, std::chrono::milliseconds patience) override;
   SystemAnswer truncateFile(int handle) override;
   SystemAnswer listDirectory(const std::string& directory,
@@ -72,6 +82,10 @@ class WriteOverlay : public FileSystem {
   // What the run did, by host path.
   bool holds(const std::string& path) const { return files_.count(path) != 0; }
   const std::string& contents(const std::string& path) const { return files_.at(path).bytes; }
+  // True when the run cut, wrote or created the file: opening it alone changes nothing.
+  bool changed(const std::string& path) const {
+    return holds(path) && !files_.at(path).hostBytesPending;
+  }
   // True when the file did not exist on the host and the run created it.
   bool created(const std::string& path) const { return holds(path) && files_.at(path).created; }
   // Every path the run opened for writing, in the order of their first open.
@@ -95,9 +109,10 @@ class WriteOverlay : public FileSystem {
     std::uint64_t writePosition = 0;
   };
 
+  std::optional<SystemAnswer> refusalOnTheWay(const std::string& path, OpenMode mode) const;
   SystemAnswer openForReading(const std::string& path, OpenMode mode);
-  SystemAnswer openForWriting(const std::string& path, OpenMode mode);
-  int hostPresence(const std::string& path);
+  SystemAnswer openForWriting(const std::string& path);
+  SystemAnswer hostPresence(const std::string& path);
   MemoryFile& bytesOf(const std::string& path);
   SystemAnswer newHandle(Handle handle);
   Handle* findHandle(int handle);

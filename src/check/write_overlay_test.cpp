@@ -11,6 +11,7 @@
 #include "output/screen.h"
 #include "run/run_sequence.h"
 #include "testing/caller_records.h"
+#include "testing/host_errors.h"
 #include "testing/memory_file_system.h"
 #include "testing/silent_backend.h"
 
@@ -126,6 +127,43 @@ TEST_F(WriteOverlayTest, WritesPastItsCapacityAreTakenShortThenRefused) {
   EXPECT_EQ(small.writeBytes(file, "def", 3).value, 1);
   EXPECT_EQ(small.writeBytes(file, "g", 1).error, ENOSPC);
   EXPECT_EQ(small.contents("NEW.TXT"), "abcd");
+}
+
+// A path through a file is refused as a disk refuses it, whether the file is the host's or one
+// the run created in the overlay: "not a directory", or "is a directory" for an open that
+// creates the file's own name with separators after it.
+TEST_F(WriteOverlayTest, PathsThroughAFileAreRefusedAsOnADisk) {
+  struct Way {
+    std::string after;  // what follows the file's name
+    OpenMode mode;
+    int error;
+  };
+  const Way WAYS[] = {
+      {"/.", OpenMode::READ_EXISTING, testing::notADirectoryError()},
+      {"/..", OpenMode::READ_CREATE, testing::notADirectoryError()},
+      {"/x", OpenMode::WRITE_CREATE, testing::notADirectoryError()},
+      {"/", OpenMode::READ_EXISTING, testing::notADirectoryError()},
+      {"/", OpenMode::READ_CREATE, testing::isADirectoryError()},
+      {"//", OpenMode::WRITE_CREATE, testing::isADirectoryError()},
+  };
+  overlay.closeFile(opened(overlay.openFile("NEW.TXT", OpenMode::WRITE_CREATE)));
+  for (const Way& way : WAYS) {
+    SCOPED_TRACE(way.after);
+    EXPECT_EQ(host.openFile("OLD.TXT" + way.after, way.mode).error, way.error);
+    EXPECT_EQ(overlay.openFile("OLD.TXT" + way.after, way.mode).error, way.error);
+    EXPECT_EQ(overlay.openFile("NEW.TXT" + way.after, way.mode).error, way.error);
+  }
+  FileIdentity identity;
+  EXPECT_TRUE(overlay.identifyFile("NEW.TXT/.", identity).failed());
+  EXPECT_FALSE(overlay.entryExists("NEW.TXT/x"));
+  EXPECT_EQ(host.openFileCount(), 0);
+}
+
+TEST_F(WriteOverlayTest, AnotherProgramsLockIsHeldAgainstTheRun) {
+  probe.lock("OLD.TXT");
+  int file = opened(overlay.openFile("OLD.TXT", OpenMode::WRITE_CREATE));
+  EXPECT_EQ(overlay.lockForWriting(file, std::chrono::seconds(30)).error, testing::lockHeldError());
+  EXPECT_FALSE(overlay.changed("OLD.TXT"));
 }
 
 // The run's own code over the overlay: the bulletin it holds is the one a run on the host

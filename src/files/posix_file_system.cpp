@@ -33,9 +33,10 @@ int openFlags(OpenMode mode) {
   return O_RDONLY;
 }
 
-// open() with O_NONBLOCK, so that a named pipe without a writer cannot hold the run up.
+// open() with O_NONBLOCK, so that a named pipe without a writer cannot hold the run up, and
+// O_NOCTTY, so that a terminal named as a file never becomes the program's own.
 int openDescriptor(const std::string& path, OpenMode mode) {
-  const int flags = openFlags(mode) | O_CLOEXEC | O_NONBLOCK;
+  const int flags = openFlags(mode) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   return repeatWhileInterrupted([&] { return ::open(path.c_str(), flags, 0666); });
 }
 

@@ -113,6 +113,25 @@ bool isLockingUnsupported(int systemError) {
   return systemError == ENOLCK || systemError == EOPNOTSUPP || systemError == ENOTSUP;
 }
 
+SystemAnswer missingEntryAnswer() {
+  return SystemAnswer::failure(ENOENT);
+}
+SystemAnswer directoryRefusalAnswer() {
+  return SystemAnswer::failure(EISDIR);
+}
+SystemAnswer notADirectoryAnswer() {
+  return SystemAnswer::failure(ENOTDIR);
+}
+SystemAnswer badHandleAnswer() {
+  return SystemAnswer::failure(EBADF);
+}
+SystemAnswer diskFullAnswer() {
+  return SystemAnswer::failure(ENOSPC);
+}
+SystemAnswer lockHeldAnswer() {
+  return SystemAnswer::failure(EAGAIN);
+}
+
 void raiseSystemError(int systemError, Position where) {
   raiseRunError(errorNumberForSystemError(systemError), where);
 }

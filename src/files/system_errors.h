@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/run_error.h"
+#include "files/file_system.h"
 
 namespace quorlist {
 
@@ -27,6 +28,17 @@ std::string systemErrorText(int systemError);
 // True when `systemError`, the answer of lockForWriting, says that the file system keeps no
 // locks at all (a network drive without a lock service).
 bool isLockingUnsupported(int systemError);
+
+// The system's own answers for the failures that a file system kept in memory plays (the
+// check's overlay, the tests' doubles), so that the failure table reads them as the machine's:
+// nothing of that name, a directory opened as a file, a file where a directory is named, a
+// handle not open for the call, no room for the bytes, another holder keeping the lock.
+SystemAnswer missingEntryAnswer();
+SystemAnswer directoryRefusalAnswer();
+SystemAnswer notADirectoryAnswer();
+SystemAnswer badHandleAnswer();
+SystemAnswer diskFullAnswer();
+SystemAnswer lockHeldAnswer();
 
 // Raises the run error for `systemError` at `where`.
 [[noreturn]] void raiseSystemError(int systemError, Position where);

@@ -126,6 +126,25 @@ bool isLockingUnsupported(int systemError) {
   return systemError == ERROR_NOT_SUPPORTED || systemError == ERROR_INVALID_FUNCTION;
 }
 
+SystemAnswer missingEntryAnswer() {
+  return SystemAnswer::failure(ERROR_FILE_NOT_FOUND);
+}
+SystemAnswer directoryRefusalAnswer() {
+  return SystemAnswer::failure(static_cast<int>(DIRECTORY_NOT_SUPPORTED));
+}
+SystemAnswer notADirectoryAnswer() {
+  return SystemAnswer::failure(ERROR_DIRECTORY);
+}
+SystemAnswer badHandleAnswer() {
+  return SystemAnswer::failure(ERROR_INVALID_HANDLE);
+}
+SystemAnswer diskFullAnswer() {
+  return SystemAnswer::failure(ERROR_DISK_FULL);
+}
+SystemAnswer lockHeldAnswer() {
+  return SystemAnswer::failure(ERROR_LOCK_VIOLATION);
+}
+
 void raiseSystemError(int systemError, Position where) {
   raiseRunError(errorNumberForSystemError(systemError), where);
 }

@@ -71,18 +71,48 @@ const MemoryFileSystem::OpenFile* MemoryFileSystem::findHandle(int handle) const
   return found == handles_.end() ? nullptr : &found->second;
 }
 
+// Component by component, as a disk looks a name up: each name on the way must be a directory
+// ("." and ".." included, so "FILE/." and "FILE/.." are no way through a file).
+MemoryFileSystem::Walk MemoryFileSystem::walk(const std::string& spelling) const {
+  Walk walk;
+  walk.key.assign(1, !spelling.empty() && spelling.front() == '/' ? '/' : '.');
+  std::size_t start = 0;
+  bool named = false;
+  while (start < spelling.size()) {
+    std::size_t slash = spelling.find('/', start);
+    if (slash == std::string::npos) slash = spelling.size();
+    std::string part = spelling.substr(start, slash - start);
+    start = slash + 1;
+    if (part.empty()) continue;
+    if (named && !isDirectory(walk.key)) {
+      walk.error = files_.count(walk.key) != 0 ? notADirectoryError() : missingDirectoryError();
+      return walk;
+    }
+    std::string next = walk.key;
+    next.append(1, '/').append(part);
+    walk.key = canonical(next);
+    named = true;
+  }
+  walk.trailing = named && spelling.back() == '/';
+  return walk;
+}
+
 SystemAnswer MemoryFileSystem::openFile(const std::string& spelling, OpenMode mode) {
   ++openCalls_;
-  const std::string path = canonical(spelling);
-  if (auto knob = openFailures_.find(path); knob != openFailures_.end()) {
+  if (auto knob = openFailures_.find(canonical(spelling)); knob != openFailures_.end()) {
     return SystemAnswer::failure(knob->second);
   }
-  // A name ending in "/" can only be a directory.
-  if (isDirectory(path) || (!spelling.empty() && spelling.back() == '/'))
-    return SystemAnswer::failure(isADirectoryError());
-  std::string parent = hostDirectoryOf(path);
-  if (files_.count(parent) != 0) return SystemAnswer::failure(notADirectoryError());
-  if (!isDirectory(parent)) return SystemAnswer::failure(missingDirectoryError());
+  Walk walked = walk(spelling);
+  if (walked.error != 0) return SystemAnswer::failure(walked.error);
+  const std::string& path = walked.key;
+  if (isDirectory(path)) return SystemAnswer::failure(isADirectoryError());
+  // A name with separators after it: a creating open is refused as for a directory; reading
+  // finds no directory there.
+  if (walked.trailing) {
+    if (mode != OpenMode::READ_EXISTING) return SystemAnswer::failure(isADirectoryError());
+    return SystemAnswer::failure(files_.count(path) != 0 ? notADirectoryError()
+                                                         : missingFileError());
+  }
   bool present = files_.count(path) != 0;
   if (!present && mode == OpenMode::READ_EXISTING) return SystemAnswer::failure(missingFileError());
   if (!present) files_[path].clear();
@@ -145,7 +175,9 @@ SystemAnswer MemoryFileSystem::listDirectory(const std::string& spelling,
                                              std::vector<std::string>& names) {
   ++listCalls_;
   names.clear();
-  const std::string directory = canonical(spelling);
+  Walk walked = walk(spelling);
+  if (walked.error != 0) return SystemAnswer::failure(walked.error);
+  const std::string& directory = walked.key;
   if (files_.count(directory) != 0) return SystemAnswer::failure(notADirectoryError());
   if (!isDirectory(directory)) return SystemAnswer::failure(missingDirectoryError());
   for (const auto& [path, bytes] : files_) {
@@ -161,11 +193,15 @@ SystemAnswer MemoryFileSystem::listDirectory(const std::string& spelling,
 }
 
 bool MemoryFileSystem::entryExists(const std::string& path) {
-  return entryCheck_ && exists(path);
+  FileIdentity identity;
+  return entryCheck_ && !identifyFile(path, identity).failed();
 }
 
 SystemAnswer MemoryFileSystem::identifyFile(const std::string& path, FileIdentity& identity) {
-  const std::string key = canonical(path);
+  Walk walked = walk(path);
+  if (walked.error != 0) return SystemAnswer::failure(walked.error);
+  const std::string& key = walked.key;
+  if (walked.trailing && files_.count(key) != 0) return SystemAnswer::failure(notADirectoryError());
   if (!exists(key)) return SystemAnswer::failure(missingFileError());
   auto [entry, added] = identities_.try_emplace(key, identities_.size() + 1);
   identity = FileIdentity{1, entry->second};

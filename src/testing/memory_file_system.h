@@ -1,8 +1,10 @@
 // A file system in memory for tests: files and directories by host path, and knobs that make one
 // call fail the way a real machine's would (a missing directory, a locked file, a full disk).
-// Paths are taken as their canonical spelling ("." and empty components dropped, ".." taking
-// the one before it back), and a file's identity is that spelling: case is honoured, and two
-// spellings name one file exactly when they come to the same canonical path.
+// A name is looked up as a disk looks it up, one component at a time, so that a path through a
+// file ("FILE/.", "FILE/..", "FILE/x") is refused as "not a directory"; what it reaches is taken
+// as its canonical spelling ("." and empty components dropped, ".." taking the one before it
+// back), and a file's identity is that spelling: case is honoured, and two spellings name one
+// file exactly when they come to the same canonical path.
 #pragma once
 
 #include <cerrno>
@@ -91,7 +93,13 @@ class MemoryFileSystem : public FileSystem {
     std::string path;
     OpenMode mode;
   };
+  struct Walk {
+    std::string key;        // the canonical name reached
+    int error = 0;          // the answer when a name on the way is a file or is missing
+    bool trailing = false;  // separators follow the last name
+  };
   static std::string canonical(const std::string& path);
+  Walk walk(const std::string& spelling) const;
   bool isDirectory(const std::string& key) const;
   const OpenFile* findHandle(int handle) const;
 
