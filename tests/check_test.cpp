@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -522,7 +523,9 @@ TEST(Check, TellsWhatOnlyTheRealBulletinCanShow) {
                                  "is released."));
     EXPECT_TRUE(says(locked, "The bulletin would be left as it is."));
     if (kind == F_OFD_SETLK) {
-      PaneRun run = terminal.run({{"1"}, node.path()});
+      ProgramCommand waiting{{"1"}, node.path()};
+      waiting.timeout = std::chrono::seconds(60);  // the run's own patience is 30 seconds
+      PaneRun run = terminal.run(waiting);
       EXPECT_EQ(reportOnScreen(run), "Error 70 at pgm-ctr: 20");
       EXPECT_EQ(node.readFile("BULLETIN.TXT"), "an earlier bulletin\r\n");
     }

@@ -69,10 +69,8 @@ SystemAnswer WriteOverlay::openForWriting(const std::string& path) {
     if (int refusal = probe_.writeRefusal(path); refusal != 0)
       return SystemAnswer::failure(refusal);
     SystemAnswer presence = hostPresence(path);
-    if (presence.failed() &&
-        (isDirectoryRefusal(presence.error) || isMissingDirectoryOnTheWay(presence.error))) {
-      return presence;
-    }
+    bool noWay = isMissingDirectory(presence.error) && !isMissingEntry(presence.error);
+    if (presence.failed() && (isDirectoryRefusal(presence.error) || noWay)) return presence;
     bool existing = !presence.failed() || !isMissingEntry(presence.error);
     files_[path] = MemoryFile{"", !existing, existing, files_.size() + 1};
   }

@@ -92,7 +92,7 @@ TEST_F(WriteOverlayTest, ReadsOfUnchangedFilesGoToTheHost) {
   int log = opened(overlay.openFile("LOG.DAT", OpenMode::READ_CREATE));
   host.appendToFile("LOG.DAT", " appended");
   EXPECT_EQ(readAll(overlay, log), "records appended");
-  EXPECT_EQ(overlay.writeBytes(log, "x", 1).error, EBADF);
+  EXPECT_EQ(overlay.writeBytes(log, "x", 1).error, testing::badHandleError());
   EXPECT_EQ(overlay.openFile("MISSING", OpenMode::READ_EXISTING).error, ENOENT);
   EXPECT_TRUE(overlay.writtenPaths().empty());
 }
@@ -125,7 +125,7 @@ TEST_F(WriteOverlayTest, WritesPastItsCapacityAreTakenShortThenRefused) {
   int file = opened(small.openFile("NEW.TXT", OpenMode::WRITE_CREATE));
   EXPECT_EQ(small.writeBytes(file, "abc", 3).value, 3);
   EXPECT_EQ(small.writeBytes(file, "def", 3).value, 1);
-  EXPECT_EQ(small.writeBytes(file, "g", 1).error, ENOSPC);
+  EXPECT_EQ(small.writeBytes(file, "g", 1).error, testing::diskFullError());
   EXPECT_EQ(small.contents("NEW.TXT"), "abcd");
 }
 
