@@ -5,9 +5,11 @@
 // ASCII in the fallback, and in UTF-8 one of the code page's glyph encodings, so no C0 or C1
 // control (0x9B included, and no UTF-8 encoded U+0080 to U+009F) ever reaches the terminal,
 // whatever bytes a caller typed. The parsed terminal is also held to the screen: after every
-// frame and at the end it shows the glyph of every visible cell with the cursor where the
-// model's stands, no glyph lands outside the model's area or where the terminal would wrap or
-// scroll, and the bells ring a tone's length apart or more, a bell within a tone joining it.
+// frame it shows the glyph of every visible cell with the cursor where the model's stands, and
+// at the end the same cells with the cursor at the start of the line below the lowest row that
+// shows anything (scrolled up a line past the terminal's last row); no glyph lands outside the
+// model's area or where the terminal would wrap or scroll, and the bells ring a tone's length apart
+// or more, a bell within a tone joining it.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -107,7 +109,10 @@ constexpr Operation OPERATIONS[] = {
     Operation::END_LINE,   Operation::CLEAR,      Operation::RESIZE,     Operation::TIME_PASSES,
 };
 
-void checkShown(const TerminalState& state, const Screen& screen, int number) {
+// The terminal shows the glyph of every visible cell of the model, `scrolled` rows up, with its
+// cursor at `cursor` (row, column).
+void checkCells(const TerminalState& state, const Screen& screen, int number, int scrolled,
+                std::pair<int, int> cursor) {
   const testing::VirtualTerminal& parsed = state.parsed;
   auto shown = [&] { return "after operation " + std::to_string(number); };
   requireThat(!parsed.midSequence(), "every send ends on a whole sequence",
@@ -115,9 +120,9 @@ void checkShown(const TerminalState& state, const Screen& screen, int number) {
   TerminalSize actual = state.size.actual;
   int rows = std::min(SCREEN_ROWS, actual.rows);
   int columns = std::min(screen.columns(), actual.columns);
-  for (int row = 1; row <= rows; ++row) {
+  for (int row = 1; row + scrolled <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
-      unsigned char code = screen.cell(row, column);
+      unsigned char code = screen.cell(row + scrolled, column);
       requireThat(parsed.cell(row, column) == state.glyphs[code],
                   "the terminal shows the glyph of every visible cell", [&] {
                     return shown() + ", row " + std::to_string(row) + ", column " +
@@ -127,13 +132,34 @@ void checkShown(const TerminalState& state, const Screen& screen, int number) {
     }
   }
   requireThat(
-      parsed.row() == std::min(screen.cursorRow(), rows) &&
-          parsed.column() == std::min(screen.cursorColumn(), columns) && !parsed.wrapPending(),
-      "the terminal's cursor stands where the model's does", [&] {
+      parsed.row() == cursor.first && parsed.column() == cursor.second && !parsed.wrapPending(),
+      "the terminal's cursor stands where it should", [&] {
         return shown() + ": terminal (" + std::to_string(parsed.row()) + ", " +
-               std::to_string(parsed.column()) + "), model (" + std::to_string(screen.cursorRow()) +
-               ", " + std::to_string(screen.cursorColumn()) + ")";
+               std::to_string(parsed.column()) + "), expected (" + std::to_string(cursor.first) +
+               ", " + std::to_string(cursor.second) + "), model (" +
+               std::to_string(screen.cursorRow()) + ", " + std::to_string(screen.cursorColumn()) +
+               ")";
       });
+}
+
+// After a frame: the cursor where the model's stands.
+void checkShown(const TerminalState& state, const Screen& screen, int number) {
+  TerminalSize actual = state.size.actual;
+  checkCells(state, screen, number, 0,
+             {std::min(screen.cursorRow(), std::min(SCREEN_ROWS, actual.rows)),
+              std::min(screen.cursorColumn(), std::min(screen.columns(), actual.columns))});
+}
+
+// At the end: the cursor at the start of the line below the lowest row that shows a glyph other
+// than a blank, the terminal scrolled up a line where that is past its last row.
+void checkShownAtEnd(const TerminalState& state, const Screen& screen) {
+  TerminalSize actual = state.size.actual;
+  int lowest = 0;
+  for (int row = 1; row <= std::min(SCREEN_ROWS, actual.rows); ++row)
+    for (int column = 1; column <= std::min(screen.columns(), actual.columns); ++column)
+      if (state.glyphs[screen.cell(row, column)] != state.glyphs[' ']) lowest = row;
+  int scrolled = lowest == actual.rows ? 1 : 0;
+  checkCells(state, screen, 0, scrolled, {lowest + 1 - scrolled, 1});
 }
 
 void checkBells(const TerminalState& state, int bellBytes) {
@@ -197,7 +223,7 @@ void runSteps(InputCursor& input) {
     if (state.showsOperationsEnd) checkShown(state, screen, number);
   }
   backend.finish();
-  if (shown) checkShown(state, screen, 0);
+  if (shown) checkShownAtEnd(state, screen);
   checkBells(state, bellBytes);
 }
 

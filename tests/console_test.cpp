@@ -98,8 +98,9 @@ TEST(ConsoleEndToEnd, MissingConfigurationIsReportedOnRow2) {
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.row(1), "");
   EXPECT_EQ(run.row(2), "Error 53 at pgm-ctr: 10");
-  EXPECT_EQ(run.cursorRow, 2);
-  EXPECT_EQ(run.cursorColumn, 24);
+  // The shell's prompt comes on a line of its own, below the report.
+  EXPECT_EQ(run.cursorRow, 3);
+  EXPECT_EQ(run.cursorColumn, 1);
   EXPECT_EQ(run.standardOutput, "");
   EXPECT_TRUE(node.entries().empty());
 }

@@ -199,8 +199,8 @@ std::string otherFilesOf(const ScratchDirectory& node) {
   return listing;
 }
 
-// The report stands alone on its row, under the banner when it is on row 4, and the cursor
-// stays right behind it.
+// The report stands alone on its row, under the banner when it is on row 4, and the terminal's
+// cursor ends at the start of the row below, where the shell's prompt then goes.
 void expectReportAlone(const TerminalRun& run, const std::string& report, int reportRow) {
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(run.exitStatus, 0);
@@ -214,8 +214,8 @@ void expectReportAlone(const TerminalRun& run, const std::string& report, int re
       EXPECT_EQ(run.row(row), "") << "row " << row;
     }
   }
-  EXPECT_EQ(run.cursorRow, reportRow);
-  EXPECT_EQ(run.cursorColumn, static_cast<int>(report.size()) + 1);
+  EXPECT_EQ(run.cursorRow, reportRow + 1);
+  EXPECT_EQ(run.cursorColumn, 1);
 }
 
 bool canRunAsAnotherUser() {

@@ -118,9 +118,12 @@ TEST(WholeRun, ListingLongerThanTheScreenReachesTheBulletinWhole) {
 
   expectNormalEnd(run);
   EXPECT_EQ(node.readFile("BULLETIN.TXT"), expectedBulletin(HEADER_LINES, lines, 1));
-  EXPECT_EQ(run.row(25), lines.back());
-  EXPECT_EQ(run.row(24), "");
-  EXPECT_EQ(run.cursorRow, 24);
+  // Row 25 was the last row used: leaving the screen, the run scrolls the terminal one line so
+  // that the shell's prompt comes below it.
+  EXPECT_EQ(run.row(24), lines.back());
+  EXPECT_EQ(run.row(23), "");
+  EXPECT_EQ(run.row(25), "");
+  EXPECT_EQ(run.cursorRow, 25);
   EXPECT_EQ(run.cursorColumn, 1);
 }
 

@@ -10,6 +10,9 @@ namespace {
 
 constexpr std::string_view CLEAR_TERMINAL = "\x1b[H\x1b[2J";
 constexpr std::string_view BELL = "\a";
+// Sent only from column 1 of the terminal's last row, where it scrolls the terminal and leaves
+// the cursor in column 1 whether or not the terminal driver adds a carriage return.
+constexpr std::string_view LINE_FEED = "\n";
 
 // Every code's ASCII likeness, one byte per code, so that a glyph can be handed out as a view.
 const std::string& asciiGlyphs() {
@@ -62,10 +65,39 @@ void TerminalBackend::ringBell() {
 void TerminalBackend::finish() {
   if (device_->lost()) return;
   Clock::time_point giveUp = device_->now() + FINAL_FRAME_WAIT;
+  // The last frame ends by leaving the screen, in the same write.
+  leaving_ = true;
+  changed_ = changed_ || drawn_;
   while (!sendFrame() && !device_->lost() && device_->now() < giveUp &&
          device_->waitForRoom(giveUp)) {
   }
   if (toneStarted_ && device_->now() < toneEnd_) device_->sleepUntil(toneEnd_);
+}
+
+// The terminal's cursor goes to the start of the line below the lowest row that shows anything,
+// as a full-screen program leaves the terminal, so that the shell's prompt starts on a line of
+// its own. Below the terminal's last row the terminal is scrolled up one line to make one.
+void TerminalBackend::leaveScreen() {
+  int below = lowestRowShown() + 1;
+  if (below <= size_.rows) {
+    moveCursor(Place{below, 1});
+    return;
+  }
+  moveCursor(Place{size_.rows, 1});
+  waiting_ += LINE_FEED;
+}
+
+// 0 when the model's area on the terminal is blank.
+int TerminalBackend::lowestRowShown() const {
+  int visibleRows = std::min(SCREEN_ROWS, size_.rows);
+  int visibleColumns = std::min(drawnColumns_, size_.columns);
+  for (int row = visibleRows; row >= 1; --row) {
+    const std::string& shownRow = shown_[index(row)];
+    for (int column = 1; column <= visibleColumns; ++column) {
+      if (!looksSame(static_cast<unsigned char>(shownRow[index(column)]), ' ')) return row;
+    }
+  }
+  return 0;
 }
 
 // Sends what an earlier frame left, then the difference between the model and the terminal;
@@ -100,8 +132,12 @@ void TerminalBackend::drawDifference(const Screen& screen) {
   int visibleColumns = std::min(screen.columns(), size.columns);
   for (int row = 1; row <= visibleRows; ++row)
     sendChangedRow(screen, row, visibleColumns);
-  moveCursor(Place{std::min(screen.cursorRow(), visibleRows),
-                   std::min(screen.cursorColumn(), visibleColumns)});
+  if (leaving_) {
+    leaveScreen();
+  } else {
+    moveCursor(Place{std::min(screen.cursorRow(), visibleRows),
+                     std::min(screen.cursorColumn(), visibleColumns)});
+  }
 }
 
 std::string_view TerminalBackend::glyph(unsigned char code) const {

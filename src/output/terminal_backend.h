@@ -3,7 +3,8 @@
 // terminal shows and sends only the cells that differ from the model, then puts the terminal's
 // cursor where the model's stands. Every cell goes out as the glyph of its byte (cp437.h), so no
 // byte that a caller typed ever reaches the terminal as a control character: the only control
-// bytes sent are the backend's own addressing, the clear and the bell.
+// bytes sent are the backend's own addressing, the clear, the bell and the line feed that may
+// end the run (see finish()).
 //
 // The terminal is brought up to date in frames, not after every screen operation: at most once
 // per FRAME_INTERVAL, and always before a bell sounds and at finish(), so that what the terminal
@@ -72,8 +73,9 @@ class TerminalBackend : public ScreenBackend {
   // Brings the terminal up to date, then sends BEL and counts the tone as sounding for
   // BELL_TONE_LENGTH; a bell that comes while a tone sounds joins that tone.
   void ringBell() override;
-  // Sends the last frame, waiting at most FINAL_FRAME_WAIT for the terminal to take it, then
-  // waits for a tone that still sounds.
+  // Sends the last frame, waiting at most FINAL_FRAME_WAIT for the terminal to take it, puts the
+  // terminal's cursor at the start of the line below the lowest row that shows anything (the
+  // model's cursor stays where it is), then waits for a tone that still sounds.
   void finish() override;
 
  private:
@@ -85,6 +87,8 @@ class TerminalBackend : public ScreenBackend {
   };
 
   bool sendFrame();
+  void leaveScreen();
+  int lowestRowShown() const;
   bool sendWaiting();
   void drawDifference(const Screen& screen);
   std::string_view glyph(unsigned char code) const;
@@ -100,6 +104,8 @@ class TerminalBackend : public ScreenBackend {
   // The model last shown to the backend, and whether it may differ from the terminal.
   const Screen* model_ = nullptr;
   bool changed_ = false;
+  // Set by finish(): the last frame leaves the terminal's cursor below the screen.
+  bool leaving_ = false;
   Clock::time_point nextFrame_{};
   // Bytes of a frame that the terminal has not taken yet; no new frame is drawn until it has.
   std::string waiting_;

@@ -162,16 +162,18 @@ TEST(TerminalBackend, AsciiTerminalGetsTheLikenessOfEachGlyph) {
   EXPECT_EQ(takeSent(rig.record), "ete E<>^#-|?");
 }
 
-// Whether the terminal shows every cell of the model that fits, blanks beyond, and the cursor
-// where the model's stands.
-::testing::AssertionResult showsTheModel(const VirtualTerminal& terminal, const Screen& screen,
-                                         TerminalSize shown, GlyphSet glyphs) {
+// Whether the terminal shows every cell of the model that fits, `scrolled` rows up, and blanks
+// beyond.
+::testing::AssertionResult showsTheCells(const VirtualTerminal& terminal, const Screen& screen,
+                                         TerminalSize shown, GlyphSet glyphs, int scrolled = 0) {
   int rows = std::min(SCREEN_ROWS, shown.rows);
   int columns = std::min(screen.columns(), shown.columns);
   for (int r = 1; r <= shown.rows; ++r) {
+    int modelRow = r + scrolled;
     for (int col = 1; col <= shown.columns; ++col) {
-      std::string expected =
-          r <= rows && col <= columns ? glyphOf(screen.cell(r, col), glyphs) : std::string(" ");
+      std::string expected = modelRow <= rows && col <= columns
+                                 ? glyphOf(screen.cell(modelRow, col), glyphs)
+                                 : std::string(" ");
       if (terminal.cell(r, col) != expected) {
         return ::testing::AssertionFailure()
                << "at " << r << "," << col << ": \"" << terminal.cell(r, col) << "\" for \""
@@ -179,13 +181,37 @@ TEST(TerminalBackend, AsciiTerminalGetsTheLikenessOfEachGlyph) {
       }
     }
   }
-  if (terminal.row() != std::min(screen.cursorRow(), rows) ||
-      terminal.column() != std::min(screen.cursorColumn(), columns)) {
-    return ::testing::AssertionFailure()
-           << "cursor at " << terminal.row() << "," << terminal.column() << " for "
-           << screen.cursorRow() << "," << screen.cursorColumn();
-  }
   return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult cursorAt(const VirtualTerminal& terminal, int row, int column) {
+  if (terminal.row() == row && terminal.column() == column) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "cursor at " << terminal.row() << "," << terminal.column()
+                                       << " for " << row << "," << column;
+}
+
+// The model's cells, with the cursor where the model's stands.
+::testing::AssertionResult showsTheModel(const VirtualTerminal& terminal, const Screen& screen,
+                                         TerminalSize shown, GlyphSet glyphs) {
+  ::testing::AssertionResult cells = showsTheCells(terminal, screen, shown, glyphs);
+  if (!cells) return cells;
+  return cursorAt(terminal, std::min(screen.cursorRow(), std::min(SCREEN_ROWS, shown.rows)),
+                  std::min(screen.cursorColumn(), std::min(screen.columns(), shown.columns)));
+}
+
+// The terminal once the run has left it: the model's cells, and the cursor at column 1 of the
+// line below the lowest row that shows a glyph other than a blank; where that line lies past the
+// terminal's last row, the terminal has scrolled up one line to make it.
+::testing::AssertionResult showsTheEnd(const VirtualTerminal& terminal, const Screen& screen,
+                                       TerminalSize shown, GlyphSet glyphs) {
+  int lowest = 0;
+  for (int r = 1; r <= std::min(SCREEN_ROWS, shown.rows); ++r)
+    for (int col = 1; col <= std::min(screen.columns(), shown.columns); ++col)
+      if (glyphOf(screen.cell(r, col), glyphs) != glyphOf(' ', glyphs)) lowest = r;
+  int scrolled = lowest == shown.rows ? 1 : 0;
+  ::testing::AssertionResult cells = showsTheCells(terminal, screen, shown, glyphs, scrolled);
+  if (!cells) return cells;
+  return cursorAt(terminal, lowest + 1 - scrolled, 1);
 }
 
 // Arbitrary texts, full of escape sequences and C1 codes that callers might have typed, go
@@ -265,9 +291,97 @@ TEST(TerminalBackend, ShowsTheModelAndNothingButItsGlyphs) {
     rig.backend->finish();
     terminal.feed(takeSent(rig.record));
     EXPECT_FALSE(terminal.midSequence());
-    EXPECT_TRUE(showsTheModel(terminal, screen, c.shown, c.glyphs));
+    EXPECT_TRUE(showsTheEnd(terminal, screen, c.shown, c.glyphs));
     EXPECT_GE(terminal.bells(), bells > 0 ? 1 : 0);
     EXPECT_LE(terminal.bells(), bells);
+  }
+}
+
+// At the end the terminal's cursor goes to the start of the line below the last row the run
+// used, so that a shell's prompt does not stick to the error report or the last entry; the
+// model's own cursor is not moved.
+TEST(TerminalBackend, LeavesTheTerminalsCursorBelowTheLowestRowShown) {
+  struct Case {
+    const char* what;
+    TerminalSize size;
+    std::function<void(Screen&)> draw;
+    int cursorRow;  // where the terminal's cursor ends, in column 1
+    int scrolled;   // lines the terminal scrolled to make room
+  } cases[] = {
+      {"an error report behind the cursor",
+       {25, 80},
+       [](Screen& s) {
+         s.endLine();
+         s.writeText("Error 53 at pgm-ctr: 10");
+       },
+       3,
+       0},
+      {"entries ended by a line end",
+       {25, 80},
+       [](Screen& s) {
+         s.setCursor(5, 1);
+         s.writeText("ONE");
+         s.endLine();
+         s.writeText("TWO");
+         s.endLine();
+       },
+       7,
+       0},
+      {"the cursor above the last row shown",
+       {25, 80},
+       [](Screen& s) {
+         s.setCursor(9, 1);
+         s.writeText("low");
+         s.setCursor(2, 5);
+       },
+       10,
+       0},
+      {"a row of blanks only",
+       {25, 80},
+       [](Screen& s) { s.writeText(text::fromBytes(std::string(3, '\xff'))); },
+       1,
+       0},
+      {"row 25 on a terminal of 25 rows",
+       {25, 80},
+       [](Screen& s) {
+         s.setCursor(25, 1);
+         s.writeText("last");
+         s.endLine();
+       },
+       25,
+       1},
+      {"row 25 on a taller terminal",
+       {30, 80},
+       [](Screen& s) {
+         s.setCursor(25, 1);
+         s.writeText("last");
+         s.endLine();
+       },
+       26,
+       0},
+      {"row 24 on a terminal of 24 rows",
+       {24, 80},
+       [](Screen& s) {
+         s.setCursor(24, 1);
+         s.writeText("last");
+       },
+       24,
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig rig(GlyphSet::UTF8, WIDE_SCREEN_COLUMNS, c.size);
+    VirtualTerminal terminal(c.size, GlyphSet::UTF8, WIDE_SCREEN_COLUMNS, failAtFault);
+    rig.screen->clearScreen();
+    c.draw(*rig.screen);
+    int modelRow = rig.screen->cursorRow();
+    int modelColumn = rig.screen->cursorColumn();
+    rig.backend->finish();
+    terminal.feed(takeSent(rig.record));
+    EXPECT_TRUE(cursorAt(terminal, c.cursorRow, 1));
+    EXPECT_TRUE(showsTheCells(terminal, *rig.screen, c.size, GlyphSet::UTF8, c.scrolled));
+    EXPECT_EQ(rig.screen->cursorRow(), modelRow);
+    EXPECT_EQ(rig.screen->cursorColumn(), modelColumn);
   }
 }
 
@@ -305,7 +419,7 @@ TEST(TerminalBackend, SendsAFrameAtMostOncePerInterval) {
   rig.backend->finish();
   EXPECT_EQ(rig.record.sends, 3);
   terminal.feed(takeSent(rig.record));
-  EXPECT_TRUE(showsTheModel(terminal, screen, {SCREEN_ROWS, WIDE_SCREEN_COLUMNS}, GlyphSet::UTF8));
+  EXPECT_TRUE(showsTheEnd(terminal, screen, {SCREEN_ROWS, WIDE_SCREEN_COLUMNS}, GlyphSet::UTF8));
   EXPECT_TRUE(rig.record.waits.empty());
 }
 
@@ -387,8 +501,7 @@ TEST(TerminalBackend, StoppedTerminalNeverHoldsTheRun) {
     VirtualTerminal terminal({SCREEN_ROWS, WIDE_SCREEN_COLUMNS}, GlyphSet::UTF8,
                              WIDE_SCREEN_COLUMNS, failAtFault);
     terminal.feed(takeSent(rig.record));
-    EXPECT_TRUE(
-        showsTheModel(terminal, screen, {SCREEN_ROWS, WIDE_SCREEN_COLUMNS}, GlyphSet::UTF8));
+    EXPECT_TRUE(showsTheEnd(terminal, screen, {SCREEN_ROWS, WIDE_SCREEN_COLUMNS}, GlyphSet::UTF8));
   }
 }
 

@@ -110,6 +110,10 @@ std::size_t VirtualTerminal::parseOne(std::string_view bytes, Clock::time_point 
     bellTimes_.push_back(now);
     return 1;
   }
+  if (lead == '\n') {
+    lineFeed();
+    return 1;
+  }
   if (lead < 0x20 || lead == 0x7F || (lead >= 0x80 && glyphs_ == GlyphSet::ASCII)) {
     fault("no control byte other than the backend's own reaches the terminal",
           "byte " + std::to_string(lead) + " in " + shownBytes(bytes.substr(0, 16)));
@@ -187,6 +191,19 @@ void VirtualTerminal::placeCursor(std::string_view parameters, std::string_view 
   }
   row_ = row;
   column_ = column;
+  wrapPending_ = false;
+}
+
+// The next line's column 1, as a terminal driver that adds a carriage return delivers it; from
+// the last row the terminal scrolls up one line.
+void VirtualTerminal::lineFeed() {
+  if (row_ < size_.rows) {
+    ++row_;
+  } else {
+    cells_.erase(cells_.begin());
+    cells_.emplace_back(static_cast<std::size_t>(size_.columns), " ");
+  }
+  column_ = 1;
   wrapPending_ = false;
 }
 

@@ -1,6 +1,7 @@
 // A terminal that understands exactly what the terminal backend may send, for the tests and the
 // fuzz target of the backend: cursor placement (ESC [ row ; column H, ESC [ H), the clear
-// (ESC [ 2 J), the bell and the glyphs of the code page (printable ASCII in the fallback, one of
+// (ESC [ 2 J), the bell, the line feed (to the next line's column 1, scrolling from the last
+// row) and the glyphs of the code page (printable ASCII in the fallback, one of
 // the code page's UTF-8 encodings otherwise). Every other byte a real terminal would act on, any
 // glyph that would make the terminal wrap or scroll, and any glyph outside the screen model's
 // area breaks a rule and is reported to the fault handler, which a unit test turns into a failed
@@ -60,6 +61,7 @@ class VirtualTerminal {
   std::size_t parseEscape(std::string_view bytes);
   void placeCursor(std::string_view parameters, std::string_view sequence);
   void putGlyph(std::string glyph);
+  void lineFeed();
   void fault(const char* rule, const std::string& detail) const { onFault_(rule, detail); }
 
   GlyphSet glyphs_;
