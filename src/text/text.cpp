@@ -201,9 +201,4 @@ text trimLeadingSpaces(const text& s) {
   return text::fromBytes(s.bytes().substr(first));
 }
 
-bool isNonZeroDigit(const text& c) {
-  if (c.length() != 1) return false;
-  return c.byteAt(1) >= '1' && c.byteAt(1) <= '9';
-}
-
 }  // namespace quorlist

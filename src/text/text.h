@@ -105,8 +105,5 @@ text charText(int code);
 // `s` without the bytes of value 32 at its start; the first other byte (a tab too) and all
 // after it stay. The empty text when `s` holds spaces only.
 text trimLeadingSpaces(const text& s);
-// True exactly when `c` is one byte, a digit 1 to 9; false for the digit 0, for any other
-// byte and for a text that is empty or longer.
-bool isNonZeroDigit(const text& c);
 
 }  // namespace quorlist

@@ -176,12 +176,5 @@ TEST(TrimLeadingSpaces, OnlyCode32AtTheFront) {
   EXPECT_EQ(trimLeadingSpaces(""), text(""));
 }
 
-TEST(IsNonZeroDigit, DigitsOneToNineOnly) {
-  for (int code = 0; code < 256; ++code) {
-    EXPECT_EQ(isNonZeroDigit(charText(code)), code >= '1' && code <= '9') << code;
-  }
-  EXPECT_FALSE(isNonZeroDigit(""));
-}
-
 }  // namespace
 }  // namespace quorlist
