@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "check/check_warnings.h"
-#include "check/error_guide.h"
 #include "check/report_words.h"
+#include "core/error_guide.h"
 #include "files/file_access.h"
 #include "output/console_display.h"
 #include "scan/caller_log.h"

@@ -1,6 +1,4 @@
-#include "check/error_guide.h"
-
-#include <iterator>
+#include "core/error_guide.h"
 
 namespace quorlist {
 
@@ -69,49 +67,64 @@ std::string_view errorMeaning(int errorNumber) {
   return {};
 }
 
-namespace {
-
-struct PositionMeaning {
-  Position position;
-  std::string_view meaning;
-};
-
-constexpr PositionMeaning POSITION_MEANINGS[] = {
-    {Position::JOIN_TEXT, "joining two texts"},
-    {Position::TAKE_LEFT, "cutting a text from the left"},
-    {Position::TAKE_RIGHT, "cutting a text from the right"},
-    {Position::TAKE_MIDDLE, "cutting a text from the middle"},
-    {Position::FIND_TEXT, "searching a text"},
-    {Position::SPACE_TEXT, "making a run of spaces"},
-    {Position::CHAR_TEXT, "making a character"},
-    {Position::MAKE_TEXT, "making a text from bytes"},
-    {Position::OPEN_CONFIGURATION, "opening the configuration file"},
-    {Position::READ_CALLER_LOG_PATH, "reading item 1 of the configuration, the caller log's path"},
-    {Position::READ_BULLETIN_PATH, "reading item 2 of the configuration, the bulletin's path"},
-    {Position::READ_HEADER_PATH, "reading item 3 of the configuration, the header file's path"},
-    {Position::READ_MAX_ENTRIES, "reading item 4 of the configuration, maxEntries"},
-    {Position::READ_TRAILING_BLANK_LINES,
-     "reading item 5 of the configuration, trailingBlankLines"},
-    {Position::OPEN_BULLETIN, "opening (creating or emptying) the bulletin file"},
-    {Position::WRITE_BULLETIN_HEAD, "writing the bulletin's head"},
-    {Position::OPEN_HEADER, "opening the header file"},
-    {Position::READ_HEADER, "reading the header file"},
-    {Position::WRITE_ENTRY_LINE, "writing a listed call's line to the bulletin"},
-    {Position::COUNT_BLANK_LINES, "counting the bulletin's empty lines"},
-    {Position::WRITE_BULLETIN_TAIL, "writing the bulletin's tail"},
-    {Position::OPEN_CALLER_LOG, "opening (or creating) the caller log"},
-    {Position::MEASURE_CALLER_LOG, "taking the caller log's length"},
-    {Position::READ_CALLER_RECORD, "reading a caller-log record"},
-    {Position::SET_CURSOR, "placing the cursor on the screen"},
-    {Position::ENTRY_ROW, "working out a call's screen row"},
-    {Position::STORAGE, "getting working storage"},
-};
-
-}  // namespace
-
+// A switch without a default: a Position added without its words is a warning, and so an error
+// in the test command's builds.
 std::string_view positionMeaning(int positionNumber) {
-  for (const PositionMeaning& row : POSITION_MEANINGS) {
-    if (static_cast<int>(row.position) == positionNumber) return row.meaning;
+  switch (static_cast<Position>(positionNumber)) {
+    case Position::JOIN_TEXT:
+      return "joining two texts";
+    case Position::TAKE_LEFT:
+      return "cutting a text from the left";
+    case Position::TAKE_RIGHT:
+      return "cutting a text from the right";
+    case Position::TAKE_MIDDLE:
+      return "cutting a text from the middle";
+    case Position::FIND_TEXT:
+      return "searching a text";
+    case Position::SPACE_TEXT:
+      return "making a run of spaces";
+    case Position::CHAR_TEXT:
+      return "making a character";
+    case Position::MAKE_TEXT:
+      return "making a text from bytes";
+    case Position::OPEN_CONFIGURATION:
+      return "opening the configuration file";
+    case Position::READ_CALLER_LOG_PATH:
+      return "reading item 1 of the configuration, the caller log's path";
+    case Position::READ_BULLETIN_PATH:
+      return "reading item 2 of the configuration, the bulletin's path";
+    case Position::READ_HEADER_PATH:
+      return "reading item 3 of the configuration, the header file's path";
+    case Position::READ_MAX_ENTRIES:
+      return "reading item 4 of the configuration, maxEntries";
+    case Position::READ_TRAILING_BLANK_LINES:
+      return "reading item 5 of the configuration, trailingBlankLines";
+    case Position::OPEN_BULLETIN:
+      return "opening (creating or emptying) the bulletin file";
+    case Position::WRITE_BULLETIN_HEAD:
+      return "writing the bulletin's head";
+    case Position::OPEN_HEADER:
+      return "opening the header file";
+    case Position::READ_HEADER:
+      return "reading the header file";
+    case Position::WRITE_ENTRY_LINE:
+      return "writing a listed call's line to the bulletin";
+    case Position::COUNT_BLANK_LINES:
+      return "counting the bulletin's empty lines";
+    case Position::WRITE_BULLETIN_TAIL:
+      return "writing the bulletin's tail";
+    case Position::OPEN_CALLER_LOG:
+      return "opening (or creating) the caller log";
+    case Position::MEASURE_CALLER_LOG:
+      return "taking the caller log's length";
+    case Position::READ_CALLER_RECORD:
+      return "reading a caller-log record";
+    case Position::SET_CURSOR:
+      return "placing the cursor on the screen";
+    case Position::ENTRY_ROW:
+      return "working out a call's screen row";
+    case Position::STORAGE:
+      return "getting working storage";
   }
   return {};
 }

@@ -1,13 +1,15 @@
-// The check explains a report in the manual page's own words: every error number's meaning in
-// the table is, word for word, its entry in the page's error guide.
-#include "check/error_guide.h"
+// The words of the error guide and the manual page's error guide are one text: every error
+// number's meaning is, word for word and in the same order, its entry on the page, and the page
+// lists exactly the positions that have words here.
+#include "core/error_guide.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
-#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "testing/manual_page.h"
 
@@ -21,25 +23,37 @@ std::string lowerCased(std::string_view s) {
   return lower;
 }
 
-TEST(ErrorGuide, EachMeaningIsTheManualPagesEntryWordForWord) {
-  std::map<int, std::string> page;
-  for (const testing::GuideEntry& entry : testing::readErrorGuide(QUORLIST_MANUAL_PAGE))
-    for (int number : entry.numbers)
-      page[number] = entry.text;
+TEST(ErrorGuide, HasEveryErrorNumberInTheOrderOfTheEnumeration) {
   ASSERT_EQ(std::size(ERROR_MEANINGS), std::size(ALL_ERROR_NUMBERS));
   for (std::size_t i = 0; i < std::size(ERROR_MEANINGS); ++i) {
     const ErrorMeaning& row = ERROR_MEANINGS[i];
     EXPECT_EQ(row.number, ALL_ERROR_NUMBERS[i]);
-    EXPECT_EQ(lowerCased(row.meaning), page[row.number]) << "error " << row.number;
+    EXPECT_NE(row.meaning, "") << "error " << row.number;
     EXPECT_EQ(errorMeaning(row.number), row.meaning);
   }
   EXPECT_EQ(errorMeaning(7), "");
 }
 
-TEST(ErrorGuide, EveryPositionOfTheRunHasItsWords) {
-  for (int position : {1, 8, 10, 15, 20, 26, 30, 32, 40, 41, 50})
-    EXPECT_NE(positionMeaning(position), "") << position;
-  EXPECT_EQ(positionMeaning(9), "");
+TEST(ErrorGuide, TheManualPageGivesEachMeaningWordForWordOneNumberAnEntry) {
+  std::vector<testing::GuideEntry> page = testing::readErrorGuide(QUORLIST_MANUAL_PAGE);
+  ASSERT_EQ(page.size(), std::size(ERROR_MEANINGS))
+      << "the \"Error numbers\" section of " << QUORLIST_MANUAL_PAGE;
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    const ErrorMeaning& row = ERROR_MEANINGS[i];
+    EXPECT_EQ(page[i].numbers, std::vector<int>{row.number}) << "entry " << i + 1;
+    EXPECT_EQ(page[i].text, lowerCased(row.meaning)) << "error " << row.number;
+  }
+}
+
+TEST(ErrorGuide, TheManualPageListsExactlyThePositionsThatHaveWords) {
+  std::set<int> listed;
+  for (const testing::GuideEntry& entry : testing::readPositionGuide(QUORLIST_MANUAL_PAGE))
+    listed.insert(entry.numbers.begin(), entry.numbers.end());
+  ASSERT_FALSE(listed.empty()) << "no position numbers in " << QUORLIST_MANUAL_PAGE;
+  for (int position = 0; position <= 255; ++position)
+    EXPECT_EQ(listed.count(position) == 1, !positionMeaning(position).empty())
+        << "position " << position << ": listed on the page " << listed.count(position)
+        << ", words \"" << positionMeaning(position) << "\"";
 }
 
 }  // namespace

@@ -9,48 +9,30 @@
 namespace quorlist {
 
 // What went wrong: the "Error n" of an error report. Each number is defined here and nowhere
-// else; the manual page's error guide lists the same numbers with the same meanings.
-// Unscoped, so that an error number reads as the plain number it is wherever one is compared.
+// else; what each means, in the words a sysop reads, is ERROR_MEANINGS (core/error_guide.h), and
+// the manual page's error guide says the same. Unscoped, so that an error number reads as the
+// plain number it is wherever one is compared.
 enum ErrorNumber : int {
-  // An operation was given an argument outside its range: a negative count or a start below 1
-  // in a text operation, a character code outside 0 to 255, a screen row outside 1 to 25.
   ARGUMENT_OUT_OF_RANGE = 5,
-  // A number outside the range of its type: a configuration number beyond single precision,
-  // or a 16-bit count that leaves -32768 to 32767.
   NUMBER_OUT_OF_RANGE = 6,
-  // Working storage for texts and file buffers is exhausted.
   STORAGE_EXHAUSTED = 14,
-  // A text longer than MAX_TEXT_LENGTH bytes, such as an overlong configuration or header item.
   TEXT_TOO_LONG = 15,
-  // A file that is only read (the configuration file, the header file) does not exist.
   FILE_NOT_FOUND = 53,
-  // A general failure of the device, such as a network drive that went away.
   DEVICE_FAULT = 57,
-  // The disk is full: the file system took fewer bytes than a write handed it.
   DISK_FULL = 61,
-  // A read past the end of the configuration file or the header file.
   READ_PAST_END = 62,
-  // A caller-log record number below 1.
   RECORD_BELOW_ONE = 63,
-  // A file name that is empty or holds "*" or "?".
   BAD_FILE_NAME = 64,
-  // Too many files open.
   TOO_MANY_FILES = 67,
-  // The device does not exist or is not available.
   DEVICE_UNAVAILABLE = 68,
-  // A sharing or lock violation, or a write-protected medium.
   SHARING_VIOLATION = 70,
-  // The drive is not ready: no medium.
   DRIVE_NOT_READY = 71,
-  // A media error: data, seek or sector error, read or write fault, unknown medium.
   MEDIA_ERROR = 72,
-  // Access refused: no permission, a directory given as a file, or any other refusal.
   ACCESS_REFUSED = 75,
-  // A directory named in the path does not exist.
   PATH_NOT_FOUND = 76,
 };
 
-// Every error number, in the order of the manual page's error guide.
+// Every error number, in the order of ERROR_MEANINGS and of the manual page's error guide.
 inline constexpr ErrorNumber ALL_ERROR_NUMBERS[] = {
     ARGUMENT_OUT_OF_RANGE, NUMBER_OUT_OF_RANGE, STORAGE_EXHAUSTED, TEXT_TOO_LONG,    FILE_NOT_FOUND,
     DEVICE_FAULT,          DISK_FULL,           READ_PAST_END,     RECORD_BELOW_ONE, BAD_FILE_NAME,
@@ -60,7 +42,8 @@ inline constexpr ErrorNumber ALL_ERROR_NUMBERS[] = {
 
 // The "pgm-ctr" of an error report: every operation of the run that can fail has its own fixed
 // number, so that a sysop who reads one on the screen knows where the run stopped. The numbers
-// never change between versions; the manual page lists them with what each one means.
+// never change between versions; positionMeaning (core/error_guide.h) says what each one means,
+// and the manual page lists them.
 enum class Position : int {
   // Text operations.
   JOIN_TEXT = 1,

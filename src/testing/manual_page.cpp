@@ -67,15 +67,23 @@ std::string plainWords(const std::string& line) {
   return out;
 }
 
+// The numbers a tag line names: each number, and every number of a range "a to b".
 std::vector<int> numbersIn(const std::string& words) {
   std::vector<int> numbers;
-  std::string digits;
-  for (char c : words + " ") {
-    if (std::isdigit(static_cast<unsigned char>(c))) {
-      digits += c;
+  std::istringstream in(words);
+  bool rangeOpen = false;
+  for (std::string word; in >> word;) {
+    std::string digits;
+    for (char c : word)
+      if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+    if (word == "to") {
+      rangeOpen = !numbers.empty();
     } else if (!digits.empty()) {
-      numbers.push_back(std::stoi(digits));
-      digits.clear();
+      int number = std::stoi(digits);
+      for (int n = rangeOpen ? numbers.back() + 1 : number; n < number; ++n)
+        numbers.push_back(n);
+      numbers.push_back(number);
+      rangeOpen = false;
     }
   }
   return numbers;
@@ -92,14 +100,14 @@ void tidySpaces(std::string& text) {
 
 }  // namespace
 
-std::vector<GuideEntry> readErrorGuide(const std::string& pagePath) {
+std::vector<GuideEntry> readGuideSection(const std::string& pagePath, const std::string& title) {
   std::istringstream page(readFileBytes(pagePath));
   std::vector<GuideEntry> entries;
   bool inGuide = false;
   bool tagNext = false;
   for (std::string line; std::getline(page, line);) {
     if (line.rfind(".SH", 0) == 0 || line.rfind(".SS", 0) == 0) {
-      inGuide = line == ".SS Error numbers";
+      inGuide = line == ".SS " + title;
       continue;
     }
     if (!inGuide) continue;
@@ -116,6 +124,14 @@ std::vector<GuideEntry> readErrorGuide(const std::string& pagePath) {
   for (GuideEntry& entry : entries)
     tidySpaces(entry.text);
   return entries;
+}
+
+std::vector<GuideEntry> readErrorGuide(const std::string& pagePath) {
+  return readGuideSection(pagePath, "Error numbers");
+}
+
+std::vector<GuideEntry> readPositionGuide(const std::string& pagePath) {
+  return readGuideSection(pagePath, "Position numbers (pgm-ctr)");
 }
 
 }  // namespace quorlist::testing
