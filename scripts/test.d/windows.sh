@@ -108,6 +108,14 @@ for target in "${targets[@]}"; do
     [ -s "$folder/$file" ] || fail "$name.zip holds no $file"
   done
   [ ! -e "$folder/README.md" ] || fail "$name.zip holds the source tree's README.md"
+  # The read-me names everything beside it, and says how Windows starts the watcher.
+  for file in "$folder"/*; do
+    file=$(basename "$file")
+    [ "$file" = README.TXT ] || grep -Eq "^  $file[\\\\]? " "$folder/README.TXT" ||
+      fail "$name.zip: README.TXT does not list $file"
+  done
+  grep -q '^  schtasks /create .* /tr "[^"]*quorlist-watch.exe -C ' "$folder/README.TXT" ||
+    fail "$name.zip: README.TXT has no Task Scheduler line that starts quorlist-watch"
   # Notepad and the command interpreter read CR LF: every line ends in one, the last included.
   for file in README.TXT EXAMPLE/RUNNODE.BAT; do
     bare_lines=$(LC_ALL=C grep -c -v $'\r$' "$folder/$file" || true)
