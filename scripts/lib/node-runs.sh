@@ -9,6 +9,10 @@
 #   run_native_on_nodes      makes the nodes and runs the native quorlist and quorlist-check on
 #                            them (build_default quorlist quorlist-check first)
 #   compare_on_nodes PRESET  runs PRESET's programs on the same nodes and compares
+#   compare_watcher_on_nodes PRESET
+#                            runs PRESET's quorlist-watch --once on the same nodes and compares
+#                            with the native quorlist and quorlist-watch (build_default
+#                            quorlist-watch first)
 
 # Runs PROGRAM (after the runner's words) as `PROGRAM [ARGUMENT...] 1` in a copy of every node
 # under OUT_DIR, without a terminal, several nodes at a time. Each node's exit status, standard
@@ -101,4 +105,40 @@ compare_on_nodes() {
   fi
   check "$preset: quorlist-check --preview --raw on every node changes nothing and prints what" \
     "the native check prints ($(took "$start"))"
+}
+
+# PRESET's quorlist-watch --once on every node: the files it leaves the same as the native
+# quorlist run's, nothing on standard output, and the exit status and journal of the native
+# watcher. Both journals are written as for systemd's journal (JOURNAL_STREAM set): a priority
+# before each line and no time stamp, so that they compare byte for byte.
+compare_watcher_on_nodes() {
+  local preset=$1 start node runner kind
+  runner=$(runner_of "$preset")
+  keep_wine_server "$preset"
+  start=$(now_ms)
+  export JOURNAL_STREAM=0:0
+  [ -d "$work/watch-native" ] ||
+    run_nodes "$work/watch-native" "$(program_of default quorlist-watch)" --once
+  # shellcheck disable=SC2086  # the runner is words
+  run_nodes "$work/watch-$preset" $runner "$(program_of "$preset" quorlist-watch)" --once
+  unset JOURNAL_STREAM
+  for kind in native "$preset"; do
+    if ! diff -r "$work/native" "$work/watch-$kind" >"$work/diff-watch-$kind" 2>&1; then
+      head -n 20 "$work/diff-watch-$kind" >&2
+      fail "the $kind quorlist-watch --once left other files than quorlist 1"
+    fi
+  done
+  for node in "${nodes[@]}"; do
+    [ ! -s "$work/watch-$preset.out/$node" ] ||
+      fail "$preset quorlist-watch on node $node wrote to standard output"
+    [ "$(cat "$work/watch-$preset.status/$node")" = "$(cat "$work/watch-native.status/$node")" ] ||
+      fail "$preset quorlist-watch --once on node $node: exit status" \
+        "$(cat "$work/watch-$preset.status/$node") (native $(cat "$work/watch-native.status/$node"))"
+    cmp -s "$work/watch-native.err/$node" "$work/watch-$preset.err/$node" ||
+      fail "$preset quorlist-watch --once on node $node journals" \
+        "$(head -c 400 "$work/watch-$preset.err/$node") (native:" \
+        "$(head -c 400 "$work/watch-native.err/$node"))"
+  done
+  check "$preset: quorlist-watch --once on every node leaves the files of quorlist 1, with the" \
+    "native watcher's status and journal ($(took "$start"))"
 }

@@ -4,7 +4,8 @@
 # BUILD_DIR with cpack and checks it: named quorlist_<version>_ARCH.deb, the control fields,
 # every program hardened (PIE, full RELRO, stack protector, fortified compile commands) and
 # stripped with its manual page, the copyright file, change log, README and example node under
-# /usr/share/doc/quorlist, and lintian with no error and no warning. ARCH may be another
+# /usr/share/doc/quorlist, the watcher's systemd unit (clean under systemd-analyze verify and
+# enabled by nothing), and lintian with no error and no warning. ARCH may be another
 # architecture than this machine's (a cross build): nothing in the package is run. Sourced by
 # scripts/lib/stage.sh; uses its root, work, fail and check. The install-and-package and cross
 # stages use it.
@@ -31,6 +32,31 @@ check_program() {
   [ -f "$page" ] || fail "the package holds no manual page usr/share/man/man1/$name.1.gz"
   gzip -9nc "$root/docs/$name.1" | cmp -s - "$page" ||
     fail "usr/share/man/man1/$name.1.gz is not docs/$name.1 compressed with gzip -9n"
+}
+
+# Checks the watcher's systemd unit in an unpacked package: in usr/lib/systemd/system, starting
+# the packaged program, clean under systemd-analyze verify, and enabled by nothing (no maintainer
+# script, nothing under etc/). systemd-analyze reads it as systemd would on a machine with the
+# package installed: in a root of its own holding the unit, the programs it names, the manual
+# page it points to and this machine's own units, which it is ordered against.
+check_service_unit() {
+  local tree=$1 deb=$2 unit=usr/lib/systemd/system/quorlist-watch.service verify findings
+  [ -f "$tree/$unit" ] || fail "the package holds no $unit"
+  grep -q '^ExecStart=/usr/bin/quorlist-watch ' "$tree/$unit" ||
+    fail "$unit does not start /usr/bin/quorlist-watch: $(grep '^ExecStart=' "$tree/$unit")"
+  verify=$work/unit-root-$(basename "$tree")
+  mkdir -p "$verify/usr/lib/systemd" "$verify/usr/bin" "$verify/bin"
+  cp -R /usr/lib/systemd/system "$verify/usr/lib/systemd/"
+  cp "$tree/$unit" "$verify/$unit"
+  cp "$tree/usr/bin/quorlist-watch" "$verify/usr/bin/"
+  cp /bin/kill "$verify/bin/kill"
+  findings=$(MANPATH=$tree/usr/share/man systemd-analyze verify --root="$verify" \
+    quorlist-watch.service 2>&1) || fail "systemd-analyze verify fails on $unit: $findings"
+  [ -z "$findings" ] || fail "systemd-analyze verify finds fault with $unit: $findings"
+  ! dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qE '(pre|post)(inst|rm)$' ||
+    fail "the package has maintainer scripts; nothing may enable or start the service"
+  [ ! -e "$tree/etc" ] || fail "the package installs files under /etc: $(cd "$tree" && find etc)"
+  check "$unit: clean under systemd-analyze verify, enabled by nothing"
 }
 
 # Makes the package of BUILD_DIR and checks it; ARCH is the Debian architecture it is for.
@@ -74,6 +100,7 @@ package_and_check() {
   done
   check "$(basename "$deb"): $(cd "$tree/usr/bin" && echo *) hardened and stripped, manual" \
     "pages, copyright, changelog.gz, README and the example node"
+  check_service_unit "$tree" "$deb"
 
   # lintian complains about being run as root; that is no finding about the package.
   if ! lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1; then

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The install-and-package stage: builds the release preset without tests in build-package/,
 # installs it into a fresh prefix, runs the installed copy on the example node with no terminal
-# and nothing on standard output, makes the Debian package with cpack and checks what it holds
+# and nothing on standard output (quorlist, and quorlist-watch --once, which writes the same
+# bulletin), makes the Debian package with cpack and checks what it holds
 # (programs hardened and stripped, each with its manual page; copyright, change log, README and
 # example node under /usr/share/doc/quorlist), has lintian pass it with no error and no warning,
 # and formats every manual page in docs/ without a warning from groff or mandoc.
 # shellcheck source=scripts/lib/stage.sh
 source "$(dirname "$0")/../lib/stage.sh"
 need_packages cmake:cmake cpack:cmake dpkg-deb:dpkg readelf:binutils python3:python3 \
-  setsid:util-linux lintian:lintian groff:groff-base man:man-db mandoc:mandoc
+  setsid:util-linux lintian:lintian groff:groff-base man:man-db mandoc:mandoc \
+  systemd-analyze:systemd /bin/kill:procps
 
 build=$root/build-package
 build_preset release -B "$build" -DQUORLIST_TESTS=OFF
@@ -16,14 +18,18 @@ build_preset release -B "$build" -DQUORLIST_TESTS=OFF
 # --- install into a temporary prefix ---------------------------------------------------------
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for name in quorlist quorlist-check; do
+for name in quorlist quorlist-check quorlist-watch; do
   [ -x "$prefix/bin/$name" ] || fail "no executable $prefix/bin/$name"
   [ -f "$prefix/share/man/man1/$name.1" ] || fail "no manual page $name.1 under $prefix/share/man/man1"
 done
 for file in README.md changelog copyright examples/CALL1.CFG; do
   [ -f "$prefix/share/doc/quorlist/$file" ] || fail "no $file under $prefix/share/doc/quorlist"
 done
-check "cmake --install puts bin/quorlist, bin/quorlist-check, their manual pages and share/doc/quorlist"
+unit=$prefix/lib/systemd/system/quorlist-watch.service
+grep -q "^ExecStart=$prefix/bin/quorlist-watch " "$unit" ||
+  fail "the installed unit does not start $prefix/bin/quorlist-watch"
+check "cmake --install puts bin/quorlist, bin/quorlist-check, bin/quorlist-watch, their manual" \
+  "pages, share/doc/quorlist and the watcher's unit, naming the installed program"
 
 # --- the installed program on a copy of the example node -------------------------------------
 [ -f "$root/examples/CALL1.CFG" ] || fail "the example node has no examples/CALL1.CFG"
@@ -54,6 +60,19 @@ bulletin=$node/BULLETIN.TXT
 head -c 5 "$bulletin" | cmp -s - <(printf '{NS\r\n') || fail "$bulletin does not start with {NS CR LF"
 tail -c 5 "$bulletin" | cmp -s - <(printf '{PB\r\n') || fail "$bulletin does not end with {PB CR LF"
 check "installed quorlist 1 on the example node: status 0, no output, $(basename "$bulletin") whole"
+
+# The installed watcher, once, on a fresh copy of the example node: the same bulletin.
+watched=$work/watched
+mkdir -p "$watched"
+find "$root/examples" -maxdepth 1 -type f ! -name '*.py' ! -name '*.md' -exec cp -p {} "$watched"/ \;
+status=0
+setsid -w "$prefix/bin/quorlist-watch" -C "$watched" --once 1 </dev/null >"$work/out" \
+  2>"$work/err" || status=$?
+[ "$status" -eq 0 ] || fail "quorlist-watch --once 1 exited with status $status: $(cat "$work/err")"
+[ ! -s "$work/out" ] || fail "quorlist-watch wrote to standard output: $(head -c 200 "$work/out")"
+cmp -s "$bulletin" "$watched/BULLETIN.TXT" ||
+  fail "quorlist-watch --once 1 wrote another bulletin than quorlist 1"
+check "installed quorlist-watch --once 1 on the example node: status 0, the same bulletin"
 
 # --- the Debian package ----------------------------------------------------------------------
 package_and_check "$build" "$(dpkg --print-architecture)"
