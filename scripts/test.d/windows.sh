@@ -111,7 +111,7 @@ for target in "${targets[@]}"; do
   # The read-me names everything beside it, and says how Windows starts the watcher.
   for file in "$folder"/*; do
     file=$(basename "$file")
-    [ "$file" = README.TXT ] || grep -Eq "^  $file[\\\\]? " "$folder/README.TXT" ||
+    [ "$file" = README.TXT ] || grep -Eq "^  ${file}[\\\\]? " "$folder/README.TXT" ||
       fail "$name.zip: README.TXT does not list $file"
   done
   grep -q '^  schtasks /create .* /tr "[^"]*quorlist-watch.exe -C ' "$folder/README.TXT" ||
