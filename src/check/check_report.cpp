@@ -25,10 +25,6 @@ std::string caseMatchText(CaseMatch match) {
   return "";
 }
 
-bool isLogPath(int itemNumber) {
-  return itemNumber == 1;
-}
-
 std::string pathStatus(const PathFacts& path, bool isCallerLog) {
   if (path.badName) return "not a usable file name (empty, or holding * or ?)";
   std::string where = "resolves to " + shownPath(path.resolved.hostPath);
@@ -77,10 +73,10 @@ void describeSettings(const NodeFacts& facts, CheckReport& report) {
                               std::to_string(lineOf(facts.configBytes, item.start)) + ": " +
                               quotedBytes(spanOf(facts.configBytes, item)));
     if (isPathItem(itemNumber)) {
-      const PathFacts& path = facts.paths[i];
+      const PathFacts& path = *facts.pathOf(itemNumber);
       if (!path.badName) report.settings.push_back("  prepared as " + quotedBytes(path.prepared));
       if (path.landing) report.settings.push_back("  " + landingText(*path.landing));
-      report.settings.push_back("  " + pathStatus(path, isLogPath(itemNumber)));
+      report.settings.push_back("  " + pathStatus(path, itemNumber == CALLER_LOG_PATH_ITEM));
     }
   }
   if (facts.itemError &&
@@ -91,7 +87,7 @@ void describeSettings(const NodeFacts& facts, CheckReport& report) {
     report.settings.push_back("Item " + std::to_string(facts.items.size() + 1) +
                               " cannot be read: " + errorReportText(*facts.itemError));
   }
-  if (facts.paths.size() == 3 && facts.paths[2].exists && !facts.headerError) {
+  if (facts.headerFile && facts.headerFile->exists && !facts.headerError) {
     report.settings.push_back("The header file gives " +
                               counted(facts.headerItems.size(), "line", "lines") +
                               " of the bulletin's head");
@@ -109,11 +105,6 @@ std::size_t lineEnds(const std::string& bytes) {
 std::string bulletinSize(const NodeFacts& facts) {
   return counted(lineEnds(facts.bulletin), "line", "lines") + " (" +
          counted(facts.bulletin.size(), "byte", "bytes") + ")";
-}
-
-const PathFacts* pathOfItem(const NodeFacts& facts, int itemNumber) {
-  if (itemNumber < 1 || itemNumber > static_cast<int>(facts.paths.size())) return nullptr;
-  return &facts.paths[static_cast<std::size_t>(itemNumber - 1)];
 }
 
 std::string configurationFix(const NodeFacts& facts, int errorNumber, int itemNumber) {
@@ -147,7 +138,7 @@ std::string separatorFix(const NodeFacts& facts, int itemNumber) {
 }
 
 std::string openFix(const NodeFacts& facts, int errorNumber, int itemNumber) {
-  const PathFacts* path = pathOfItem(facts, itemNumber);
+  const PathFacts* path = facts.pathOf(itemNumber);
   if (path == nullptr) return "";
   std::string item = itemLabel(itemNumber);
   // Built by appends: a literal joined to a temporary string trips GCC 12's -Wrestrict.
@@ -169,7 +160,7 @@ std::string openFix(const NodeFacts& facts, int errorNumber, int itemNumber) {
         return shownPath(path->resolved.hostPath) + " is a directory, not a file. Fix: " + correct +
                ".";
       }
-      if (itemNumber == 2 && bulletinNamesAnInput(facts)) {
+      if (itemNumber == BULLETIN_PATH_ITEM && bulletinNamesAnInput(facts)) {
         return "item 2 names a file the run reads (see the warning above). Fix: " + correct + ".";
       }
       return shownPath(path->resolved.hostPath) +
@@ -249,7 +240,7 @@ void describeEnding(const NodeFacts& facts, CheckReport& report) {
   }
   const RunError& error = *facts.ending.error;
   report.endsWithError = true;
-  if (const PathFacts* bulletin = pathOfItem(facts, 2);
+  if (const PathFacts* bulletin = facts.pathOf(BULLETIN_PATH_ITEM);
       bulletin != nullptr && bulletin->writeLockHeld &&
       error.positionNumber == static_cast<int>(Position::OPEN_BULLETIN) &&
       error.errorNumber == SHARING_VIOLATION) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "check/report_words.h"
+#include "files/number_item.h"
 #include "scan/caller_log.h"
 
 namespace quorlist {
@@ -43,59 +44,13 @@ void warnAboutPathSpaces(CheckReport& report, const NodeFacts& facts, int itemNu
                    std::to_string(itemNumber) + " in " + facts.configName + ".");
 }
 
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// The form of a decimal or "&" number, and nothing else: what a sysop writes as a number.
-bool looksLikeNumber(std::string_view s) {
-  if (s.empty()) return false;
-  if (s.front() == '&') {
-    std::size_t i = 1;
-    if (i < s.size() && std::strchr("HhOoQqBb", s[i]) != nullptr) ++i;
-    if (i == s.size()) return false;
-    for (; i < s.size(); ++i) {
-      if (std::strchr("0123456789ABCDEFabcdef", s[i]) == nullptr) return false;
-    }
-    return true;
-  }
-  std::size_t i = 0;
-  if (s[i] == '+' || s[i] == '-') ++i;
-  bool digits = false, point = false;
-  for (; i < s.size() && (isDigit(s[i]) || (s[i] == '.' && !point)); ++i) {
-    if (s[i] == '.') point = true;
-    digits = digits || isDigit(s[i]);
-  }
-  if (!digits) return false;
-  if (i < s.size() && std::strchr("EeDd", s[i]) != nullptr) {
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    if (i == s.size()) return false;
-    while (i < s.size() && isDigit(s[i]))
-      ++i;
-  }
-  return i == s.size();
-}
-
-// A number item's bytes without what ends it or is dropped from it.
-std::string numberItemBytes(const std::string& span) {
-  std::string bytes;
-  for (char c : span) {
-    if (c == ',' || c == '\r') break;
-    if (c != '\t' && c != '\n') bytes += c;
-  }
-  std::size_t first = bytes.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return bytes.substr(first, bytes.find_last_not_of(' ') - first + 1);
-}
-
 // The earlier path items that a comma ended while more followed on the same line.
 std::string commaEndedPaths(const NodeFacts& facts, int beforeItem) {
   std::string found;
-  for (int item = 1; item < beforeItem && item <= 3; ++item) {
+  for (int item = CALLER_LOG_PATH_ITEM; item < beforeItem && item <= HEADER_PATH_ITEM; ++item) {
     const ItemFacts& read = facts.items[static_cast<std::size_t>(item - 1)];
     std::string span = spanOf(facts.configBytes, read);
-    if (span.empty() || span.back() != ',') continue;
+    if (read.ending != ItemEnding::COMMA) continue;
     std::size_t next = read.end;
     if (next < facts.configBytes.size() && facts.configBytes[next] != '\r') {
       found += (found.empty() ? "" : ", ") + std::string("item ") + std::to_string(item) +
@@ -121,14 +76,13 @@ void warnAboutShiftedItems(CheckReport& report, const NodeFacts& facts) {
   for (std::size_t i = 0; i < facts.items.size(); ++i) {
     int itemNumber = static_cast<int>(i) + 1;
     std::string reads;
-    if (isPathItem(itemNumber) && looksLikeNumber(facts.items[i].value)) {
-      reads =
-          " reads " + quotedBytes(facts.items[i].value) + ", which looks like a number, not a path";
+    const ItemFacts& item = facts.items[i];
+    if (isPathItem(itemNumber) && isWholeNumber(item.value)) {
+      reads = " reads " + quotedBytes(item.value) + ", which looks like a number, not a path";
     }
-    std::string numberBytes = numberItemBytes(spanOf(facts.configBytes, facts.items[i]));
-    if (!isPathItem(itemNumber) && !looksLikeNumber(numberBytes)) {
-      reads = " reads " + quotedBytes(numberBytes) + ", which is no number, as " +
-              numberText(facts.items[i].number);
+    if (!isPathItem(itemNumber) && !isWholeNumber(item.numberBytes)) {
+      reads = " reads " + quotedBytes(item.numberBytes) + ", which is no number, as " +
+              numberText(item.number);
     }
     if (reads.empty()) continue;
     if (std::string rest = restOfANumberLine(facts, itemNumber); !rest.empty()) {
@@ -150,15 +104,15 @@ bool missingFile(const PathFacts& path) {
 }
 
 void warnAboutMissingFiles(CheckReport& report, const NodeFacts& facts) {
-  if (facts.paths.size() >= 1 && missingFile(facts.paths[0])) {
-    const PathFacts& log = facts.paths[0];
+  if (facts.callerLogFile && missingFile(*facts.callerLogFile)) {
+    const PathFacts& log = *facts.callerLogFile;
     warn(report, itemLabel(1) + ": " + shownPath(log.resolved.hostPath) +
                      " does not exist; a run would create it empty and list nobody." +
                      nearNamesSentence(log) + " Fix: correct item 1 in " + facts.configName +
                      " to name the log the board writes.");
   }
-  if (facts.paths.size() >= 3 && missingFile(facts.paths[2])) {
-    const PathFacts& header = facts.paths[2];
+  if (facts.headerFile && missingFile(*facts.headerFile)) {
+    const PathFacts& header = *facts.headerFile;
     warn(report, itemLabel(3) + ": " + shownPath(header.resolved.hostPath) +
                      " does not exist, so a run would stop when it opens it (error 53)." +
                      nearNamesSentence(header) + " Fix: create the header file, or correct " +
@@ -179,7 +133,7 @@ std::string errorAtOpenOf(const NodeFacts& facts, int itemNumber) {
 }
 
 void warnAboutNoDirectory(CheckReport& report, const NodeFacts& facts, int itemNumber) {
-  const PathFacts& path = facts.paths[static_cast<std::size_t>(itemNumber - 1)];
+  const PathFacts& path = *facts.pathOf(itemNumber);
   std::string stops = "a run would stop when it opens " + shownPath(path.resolved.hostPath) +
                       errorAtOpenOf(facts, itemNumber);
   std::string item = std::to_string(itemNumber) + " in " + facts.configName + ".";
@@ -197,17 +151,17 @@ void warnAboutNoDirectory(CheckReport& report, const NodeFacts& facts, int itemN
 }
 
 void warnAboutDirectories(CheckReport& report, const NodeFacts& facts) {
-  for (std::size_t i = 0; i < facts.paths.size(); ++i) {
-    const PathFacts& path = facts.paths[i];
-    int itemNumber = static_cast<int>(i) + 1;
-    if (path.badName) continue;
+  for (int itemNumber = CALLER_LOG_PATH_ITEM; itemNumber <= HEADER_PATH_ITEM; ++itemNumber) {
+    if (facts.pathOf(itemNumber) == nullptr || facts.pathOf(itemNumber)->badName) continue;
+    const PathFacts& path = *facts.pathOf(itemNumber);
     if (!path.resolved.directoryFound) {
       warnAboutNoDirectory(report, facts, itemNumber);
       continue;
     }
-    bool written = itemNumber == 2 || (itemNumber == 1 && missingFile(path));
+    bool bulletin = itemNumber == BULLETIN_PATH_ITEM;
+    bool written = bulletin || (itemNumber == CALLER_LOG_PATH_ITEM && missingFile(path));
     if (!written || path.writeRefusal == 0 || path.isDirectory || path.isNamedPipe) continue;
-    std::string what = itemNumber == 2 ? "written" : "created";
+    std::string what = bulletin ? "written" : "created";
     warn(report, itemLabel(itemNumber) + ": " + shownPath(path.resolved.hostPath) + " cannot be " +
                      what + " by this user: " + refusalText(path.writeRefusal) +
                      ". Fix: give the user that runs the board the right to write " +
@@ -230,14 +184,14 @@ struct Input {
 
 std::vector<Input> inputsOf(const NodeFacts& facts) {
   std::vector<Input> inputs = {{&facts.config, "the configuration file " + facts.configName}};
-  if (facts.paths.size() >= 1) inputs.push_back({&facts.paths[0], "the caller log (item 1)"});
-  if (facts.paths.size() >= 3) inputs.push_back({&facts.paths[2], "the header file (item 3)"});
+  if (facts.callerLogFile) inputs.push_back({&*facts.callerLogFile, "the caller log (item 1)"});
+  if (facts.headerFile) inputs.push_back({&*facts.headerFile, "the header file (item 3)"});
   return inputs;
 }
 
 void warnAboutSameFiles(CheckReport& report, const NodeFacts& facts) {
-  if (facts.paths.size() < 2 || facts.paths[1].badName) return;
-  const PathFacts& bulletin = facts.paths[1];
+  if (!facts.bulletinFile || facts.bulletinFile->badName) return;
+  const PathFacts& bulletin = *facts.bulletinFile;
   std::vector<Input> inputs = inputsOf(facts);
   bool refused = facts.ending.error && facts.ending.error->errorNumber == ACCESS_REFUSED &&
                  facts.ending.error->positionNumber == static_cast<int>(Position::OPEN_BULLETIN);
@@ -256,10 +210,10 @@ void warnAboutSameFiles(CheckReport& report, const NodeFacts& facts) {
 // A drive with a folder set is the sysop's own doing and only shown; one without is dropped,
 // which surprises a sysop who moved the board from DOS.
 void warnAboutDriveLetters(CheckReport& report, const NodeFacts& facts) {
-  for (std::size_t i = 0; i < facts.paths.size(); ++i) {
-    const PathFacts& path = facts.paths[i];
+  for (int itemNumber = CALLER_LOG_PATH_ITEM; itemNumber <= HEADER_PATH_ITEM; ++itemNumber) {
+    if (facts.pathOf(itemNumber) == nullptr) continue;
+    const PathFacts& path = *facts.pathOf(itemNumber);
     if (path.badName || !path.landing || path.landing->folder) continue;
-    int itemNumber = static_cast<int>(i) + 1;
     std::string drive = path.written.substr(0, 2);
     warn(report, itemLabel(itemNumber) + " starts with the drive letter " + drive +
                      ", which names no drive on this machine: it is dropped, and the path "
@@ -272,8 +226,8 @@ void warnAboutDriveLetters(CheckReport& report, const NodeFacts& facts) {
 }
 
 void warnAboutEmptyLog(CheckReport& report, const NodeFacts& facts) {
-  if (facts.paths.empty()) return;
-  const PathFacts& log = facts.paths[0];
+  if (!facts.callerLogFile) return;
+  const PathFacts& log = *facts.callerLogFile;
   if (!log.exists || log.openError != 0 || recordCountForLength(log.size) > 0) return;
   if (log.isNamedPipe || log.isDevice) return;
   warn(report, itemLabel(1) + ": " + shownPath(log.resolved.hostPath) + " holds no record (" +
@@ -284,11 +238,10 @@ void warnAboutEmptyLog(CheckReport& report, const NodeFacts& facts) {
 
 // Header lines that a comma outside quotes splits into two bulletin lines.
 void warnAboutSplitHeaderLines(CheckReport& report, const NodeFacts& facts) {
-  if (facts.paths.size() < 3) return;
+  if (!facts.headerFile) return;
   std::size_t lastLine = 0;
   for (const ItemFacts& item : facts.headerItems) {
-    std::string span = spanOf(facts.headerBytes, item);
-    if (span.empty() || span.back() != ',') continue;
+    if (item.ending != ItemEnding::COMMA) continue;
     std::size_t line = lineOf(facts.headerBytes, item.start);
     if (line == lastLine) continue;
     lastLine = line;
@@ -297,7 +250,7 @@ void warnAboutSplitHeaderLines(CheckReport& report, const NodeFacts& facts) {
     std::size_t end = facts.headerBytes.find('\r', item.start);
     std::string whole =
         facts.headerBytes.substr(start, end == std::string::npos ? end : end - start);
-    warn(report, "the header file " + shownPath(facts.paths[2].resolved.hostPath) + ", line " +
+    warn(report, "the header file " + shownPath(facts.headerFile->resolved.hostPath) + ", line " +
                      std::to_string(line) + ": " + quotedBytes(whole) +
                      " is split at its comma into separate bulletin lines. Fix: put that line "
                      "between double quotes.");
@@ -326,15 +279,16 @@ void warnAboutSpecialFiles(CheckReport& report, const NodeFacts& facts) {
   const std::string unreadable = "a run cannot read it as it reads a file (see how it ends below)";
   warnAboutSpecialFile(report, facts.config, "the configuration file " + facts.configName,
                        "make " + facts.configName + " a file.", unreadable);
-  for (int itemNumber : {1, 3}) {
-    if (static_cast<int>(facts.paths.size()) < itemNumber) continue;
+  for (int itemNumber : {CALLER_LOG_PATH_ITEM, HEADER_PATH_ITEM}) {
+    if (facts.pathOf(itemNumber) == nullptr) continue;
     warnAboutSpecialFile(
-        report, facts.paths[static_cast<std::size_t>(itemNumber - 1)], itemLabel(itemNumber),
+        report, *facts.pathOf(itemNumber), itemLabel(itemNumber),
         "name a file in item " + std::to_string(itemNumber) + " in " + facts.configName + ".",
-        itemNumber == 1 ? "a run finds no record in it and lists nobody" : unreadable);
+        itemNumber == CALLER_LOG_PATH_ITEM ? "a run finds no record in it and lists nobody"
+                                           : unreadable);
   }
-  if (facts.paths.size() < 2) return;
-  const PathFacts& bulletin = facts.paths[1];
+  if (!facts.bulletinFile) return;
+  const PathFacts& bulletin = *facts.bulletinFile;
   const std::string fix = "name a file in item 2 in " + facts.configName + ".";
   if (bulletin.isNamedPipe) {
     warn(report, itemLabel(2) + ": " + shownPath(bulletin.resolved.hostPath) +
@@ -354,9 +308,9 @@ void warnAboutSpecialFiles(CheckReport& report, const NodeFacts& facts) {
 }  // namespace
 
 bool bulletinNamesAnInput(const NodeFacts& facts) {
-  if (facts.paths.size() < 2) return false;
+  if (!facts.bulletinFile) return false;
   for (const Input& input : inputsOf(facts)) {
-    if (sameFile(facts.paths[1], *input.path)) return true;
+    if (sameFile(*facts.bulletinFile, *input.path)) return true;
   }
   return false;
 }
@@ -364,7 +318,8 @@ bool bulletinNamesAnInput(const NodeFacts& facts) {
 void gatherWarnings(const NodeFacts& facts, CheckReport& report) {
   warnAboutBareLineFeeds(report, facts.configBytes, facts.configName,
                          "so those lines run together into one item");
-  for (int item = 1; item <= 3 && item <= static_cast<int>(facts.items.size()); ++item)
+  for (int item = CALLER_LOG_PATH_ITEM;
+       item <= HEADER_PATH_ITEM && item <= static_cast<int>(facts.items.size()); ++item)
     warnAboutPathSpaces(report, facts, item);
   warnAboutShiftedItems(report, facts);
   // The files are looked at only when the configuration reads whole: the paths of a broken one
@@ -376,9 +331,9 @@ void gatherWarnings(const NodeFacts& facts, CheckReport& report) {
   warnAboutDriveLetters(report, facts);
   warnAboutEmptyLog(report, facts);
   warnAboutSpecialFiles(report, facts);
-  if (facts.paths.size() >= 3 && facts.paths[2].exists) {
+  if (facts.headerFile && facts.headerFile->exists) {
     warnAboutBareLineFeeds(report, facts.headerBytes,
-                           "the header file " + shownPath(facts.paths[2].resolved.hostPath),
+                           "the header file " + shownPath(facts.headerFile->resolved.hostPath),
                            "so those lines run together into one bulletin line");
   }
   warnAboutSplitHeaderLines(report, facts);

@@ -5,6 +5,7 @@
 
 #include "files/file_access.h"
 #include "files/system_errors.h"
+#include "output/bulletin_writer.h"
 #include "output/screen.h"
 
 namespace quorlist {
@@ -147,18 +148,18 @@ PathFacts examinePath(FileSystem& host, WriteProbe& probe, const std::string& wr
 
 std::string itemValue(const RunSettings& settings, int itemNumber) {
   switch (itemNumber) {
-    case 1:
+    case CALLER_LOG_PATH_ITEM:
       return std::string(settings.callerLogPath.bytes());
-    case 2:
+    case BULLETIN_PATH_ITEM:
       return std::string(settings.bulletinPath.bytes());
-    case 3:
+    case HEADER_PATH_ITEM:
       return std::string(settings.headerPath.bytes());
   }
   return "";
 }
 
 float itemNumberValue(const RunSettings& settings, int itemNumber) {
-  return itemNumber == 4 ? settings.maxEntries : settings.trailingBlankLines;
+  return itemNumber == MAX_ENTRIES_ITEM ? settings.maxEntries : settings.trailingBlankLines;
 }
 
 // Opens `fileName` as the run opens a text file it reads and hands the reader to `readItems`;
@@ -183,6 +184,8 @@ void readItems(FileSystem& host, NodeFacts& facts) {
       read.start = reader.readPosition();
       readConfigurationItem(reader, item, facts.settings);
       read.end = reader.readPosition();
+      read.ending = reader.itemEnding();
+      read.numberBytes = reader.numberBytes();
       read.value = itemValue(facts.settings, item);
       read.number = itemNumberValue(facts.settings, item);
       facts.items.push_back(read);
@@ -192,23 +195,23 @@ void readItems(FileSystem& host, NodeFacts& facts) {
       readTextFile(host, facts.configName, Position::OPEN_CONFIGURATION, readEachItem);
 }
 
-void readHeaderItems(FileSystem& host, NodeFacts& facts) {
+// The header's items as the bulletin writer reads them.
+void readHeader(FileSystem& host, NodeFacts& facts) {
   auto readEachItem = [&](TextItemReader& header) {
-    while (facts.headerItems.size() < MOST_HEADER_ITEMS &&
-           !header.atEndOfFile(Position::READ_HEADER)) {
+    std::uint64_t start = header.readPosition();
+    readHeaderItems(header, [&](const text& item) {
       ItemFacts read;
-      read.start = header.readPosition();
-      read.value = std::string(header.readTextItem(Position::READ_HEADER).bytes());
-      read.end = header.readPosition();
+      read.start = start;
+      read.end = start = header.readPosition();
+      read.ending = header.itemEnding();
+      read.value = std::string(item.bytes());
       facts.headerItems.push_back(read);
-    }
+      return facts.headerItems.size() < MOST_HEADER_ITEMS;
+    });
   };
   facts.headerError =
-      readTextFile(host, facts.paths[2].written, Position::OPEN_HEADER, readEachItem);
+      readTextFile(host, facts.headerFile->written, Position::OPEN_HEADER, readEachItem);
 }
-
-constexpr Position OPEN_POSITIONS[] = {Position::OPEN_CALLER_LOG, Position::OPEN_BULLETIN,
-                                       Position::OPEN_HEADER};
 
 void runOverOverlay(const std::vector<std::string>& arguments, FileSystem& host, WriteProbe& probe,
                     NodeFacts& facts) {
@@ -226,6 +229,14 @@ void runOverOverlay(const std::vector<std::string>& arguments, FileSystem& host,
 
 }  // namespace
 
+const PathFacts* NodeFacts::pathOf(int itemNumber) const {
+  const std::optional<PathFacts>* path = itemNumber == CALLER_LOG_PATH_ITEM ? &callerLogFile
+                                         : itemNumber == BULLETIN_PATH_ITEM ? &bulletinFile
+                                         : itemNumber == HEADER_PATH_ITEM   ? &headerFile
+                                                                            : nullptr;
+  return path != nullptr && *path ? &**path : nullptr;
+}
+
 NodeFacts checkNode(const std::vector<std::string>& arguments, FileSystem& host,
                     WriteProbe& probe) {
   NodeFacts facts;
@@ -241,20 +252,24 @@ NodeFacts checkNode(const std::vector<std::string>& arguments, FileSystem& host,
     }
     readItems(host, facts);
   }
-  for (std::size_t item = 0; item < 3 && item < facts.items.size(); ++item) {
-    facts.paths.push_back(examinePath(host, probe, facts.items[item].value, OPEN_POSITIONS[item]));
-  }
-  if (facts.paths.size() == 3 && facts.paths[2].exists && !facts.paths[2].badName) {
-    facts.headerBytes = readHostFile(host, facts.paths[2].resolved.hostPath, FILE_BYTES_SHOWN);
-    readHeaderItems(host, facts);
+  auto examineItem = [&](std::optional<PathFacts>& path, int itemNumber, Position opening) {
+    if (static_cast<int>(facts.items.size()) < itemNumber) return;
+    path = examinePath(host, probe, facts.items[itemNumber - 1].value, opening);
+  };
+  examineItem(facts.callerLogFile, CALLER_LOG_PATH_ITEM, Position::OPEN_CALLER_LOG);
+  examineItem(facts.bulletinFile, BULLETIN_PATH_ITEM, Position::OPEN_BULLETIN);
+  examineItem(facts.headerFile, HEADER_PATH_ITEM, Position::OPEN_HEADER);
+  if (facts.headerFile && facts.headerFile->exists && !facts.headerFile->badName) {
+    facts.headerBytes = readHostFile(host, facts.headerFile->resolved.hostPath, FILE_BYTES_SHOWN);
+    readHeader(host, facts);
   }
   runOverOverlay(arguments, host, probe, facts);
   // The bulletin that the run creates before it opens the header stands in the way of a path
   // through it.
-  for (PathFacts& path : facts.paths) {
-    if (!path.resolved.directoryFound && facts.bulletinCreated &&
-        path.missingDirectory == facts.bulletinPath) {
-      path.fileOnTheWay = true;
+  for (std::optional<PathFacts>* path : {&facts.callerLogFile, &facts.headerFile}) {
+    if (*path && !(*path)->resolved.directoryFound && facts.bulletinCreated &&
+        (*path)->missingDirectory == facts.bulletinPath) {
+      (*path)->fileOnTheWay = true;
     }
   }
   return facts;

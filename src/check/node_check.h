@@ -14,6 +14,7 @@
 #include "core/run_error.h"
 #include "files/file_system.h"
 #include "files/path_resolution.h"
+#include "files/text_item_reader.h"
 #include "run/configuration.h"
 #include "run/run_sequence.h"
 
@@ -46,8 +47,10 @@ struct PathFacts {
 struct ItemFacts {
   std::uint64_t start = 0;  // the bytes of the file the reading consumed
   std::uint64_t end = 0;
-  std::string value;  // a text item's bytes
-  float number = 0;   // a number item's value
+  ItemEnding ending = ItemEnding::END_OF_FILE;  // what ended it, as the reader says
+  std::string value;                            // a text item's bytes
+  std::string numberBytes;                      // a number item's bytes, as converted
+  float number = 0;                             // a number item's value
 };
 
 struct NodeFacts {
@@ -61,8 +64,12 @@ struct NodeFacts {
   std::optional<RunError> itemError;
   RunSettings settings;
 
-  // The three paths of the settings, in item order; only those the configuration gives.
-  std::vector<PathFacts> paths;
+  // The three paths of the settings; only those the configuration gives.
+  std::optional<PathFacts> callerLogFile;
+  std::optional<PathFacts> bulletinFile;
+  std::optional<PathFacts> headerFile;
+  // The path of item CALLER_LOG_PATH_ITEM, BULLETIN_PATH_ITEM or HEADER_PATH_ITEM, or none.
+  const PathFacts* pathOf(int itemNumber) const;
 
   // The header file's items, as far as they read.
   std::vector<ItemFacts> headerItems;

@@ -44,25 +44,37 @@ bool namesBase(unsigned char letter) {
          letter == 'o' || letter == 'Q' || letter == 'q';
 }
 
-// `digits` is everything after the "&". A value beyond 16 bits, or no digit, gives 0; the 16
-// bits are read as a signed number.
-float convertBasedNumber(std::string_view digits) {
+// `digits` is everything after the "&": the base letter, if any, and the digits of that base
+// up to the first byte that is none. `used` is how many bytes the number takes.
+struct BasedNumber {
+  std::int32_t value = 0;
+  bool anyDigit = false;
+  bool tooLarge = false;
+  std::size_t used = 0;
+};
+
+BasedNumber readBasedNumber(std::string_view digits) {
+  BasedNumber number;
   int base = 8;
   if (!digits.empty() && namesBase(static_cast<unsigned char>(digits.front()))) {
     base = baseFor(static_cast<unsigned char>(digits.front()));
-    digits.remove_prefix(1);
+    number.used = 1;
   }
-  std::int32_t value = 0;
-  bool anyDigit = false;
-  for (char c : digits) {
-    int digit = digitValue(static_cast<unsigned char>(c));
+  for (; number.used < digits.size(); ++number.used) {
+    int digit = digitValue(static_cast<unsigned char>(digits[number.used]));
     if (digit >= base) break;
-    anyDigit = true;
-    value = value * base + digit;
-    if (value > 0xFFFF) return 0.0F;
+    number.anyDigit = true;
+    if (!number.tooLarge) number.value = number.value * base + digit;
+    number.tooLarge = number.tooLarge || number.value > 0xFFFF;
   }
-  if (!anyDigit) return 0.0F;
-  return static_cast<float>(value >= 0x8000 ? value - 0x10000 : value);
+  return number;
+}
+
+// A value beyond 16 bits, or no digit, gives 0; the 16 bits are read as a signed number.
+float convertBasedNumber(std::string_view digits) {
+  BasedNumber number = readBasedNumber(digits);
+  if (!number.anyDigit || number.tooLarge) return 0.0F;
+  return static_cast<float>(number.value >= 0x8000 ? number.value - 0x10000 : number.value);
 }
 
 // The decimal number at the start of an item, taken apart: its significant digits (without
@@ -86,6 +98,7 @@ struct DecimalForm {
   bool anyMantissaDigit = false;
   SignificantDigits significant;
   std::int64_t pointExponent = 0;
+  std::size_t used = 0;  // the bytes of the item that the number takes
 };
 
 bool isDigit(char c) {
@@ -112,8 +125,9 @@ std::size_t readMantissa(std::string_view item, std::size_t at, DecimalForm& for
   return at;
 }
 
-// Reads an optional exponent from `at` and gives its value, held at 9999 either way.
-std::int64_t readExponent(std::string_view item, std::size_t at) {
+// Reads an optional exponent from `at` and gives its value, held at 9999 either way; `at` moves
+// past the bytes it takes.
+std::int64_t readExponent(std::string_view item, std::size_t& at) {
   if (at >= item.size()) return 0;
   char letter = item[at];
   if (letter != 'E' && letter != 'e' && letter != 'D' && letter != 'd') return 0;
@@ -139,6 +153,7 @@ DecimalForm readDecimalForm(std::string_view item) {
   }
   at = readMantissa(item, at, form);
   if (form.anyMantissaDigit) form.pointExponent += readExponent(item, at);
+  form.used = at;
   return form;
 }
 
@@ -185,6 +200,15 @@ float roundToSingle(const DecimalForm& form, Position where) {
 }
 
 }  // namespace
+
+bool isWholeNumber(std::string_view item) {
+  if (!item.empty() && item.front() == '&') {
+    BasedNumber number = readBasedNumber(item.substr(1));
+    return number.anyDigit && number.used + 1 == item.size();
+  }
+  DecimalForm form = readDecimalForm(item);
+  return form.anyMantissaDigit && form.used == item.size();
+}
 
 float convertNumberItem(std::string_view item, Position where) {
   if (!item.empty() && item.front() == '&') return convertBasedNumber(item.substr(1));

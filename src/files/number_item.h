@@ -14,4 +14,8 @@ inline constexpr std::size_t MAX_NUMBER_ITEM_LENGTH = 255;
 // Run error 6 at `where` for a magnitude beyond single precision.
 float convertNumberItem(std::string_view item, Position where);
 
+// True when convertNumberItem reads every byte of `item` as the number: at least one digit and
+// nothing after the number that it passes over.
+bool isWholeNumber(std::string_view item);
+
 }  // namespace quorlist

@@ -139,5 +139,16 @@ TEST(ConvertNumberItem, MagnitudeBeyondSinglePrecisionIsRunError6) {
   }
 }
 
+// Whether the conversion takes the whole item as the number, or passes over part of it.
+TEST(IsWholeNumber, EveryByteTakenByTheConversion) {
+  const std::pair<std::string, bool> ITEMS[] = {
+      {"10", true},  {"-2.5", true},        {"1E3", true},   {"&HFF", true}, {"&17", true},
+      {"", false},   {"HEADER.TXT", false}, {"10 x", false}, {"10x", false}, {".", false},
+      {"&H", false}, {"&HFG", false},       {"&", false},    {"+", false},
+  };
+  for (const auto& [item, whole] : ITEMS)
+    EXPECT_EQ(isWholeNumber(item), whole) << item;
+}
+
 }  // namespace
 }  // namespace quorlist

@@ -126,61 +126,67 @@ void takeSeparatorTail(BlockCursor& cursor) {
 }
 
 // The bytes up to the next double quote, whatever they are, or up to the physical end.
-void readQuotedItem(BlockCursor& cursor, ItemBytes& item) {
+ItemEnding readQuotedItem(BlockCursor& cursor, ItemBytes& item) {
   for (int byte = cursor.peek(); byte != NO_BYTE; byte = cursor.peek()) {
     cursor.advance();
     if (byte == DOUBLE_QUOTE) {
       takeSeparatorTail(cursor);
-      return;
+      return ItemEnding::QUOTE;
     }
     item.add(byte);
   }
+  return ItemEnding::END_OF_FILE;
 }
 
-void readUnquotedItem(BlockCursor& cursor, ItemBytes& item) {
+ItemEnding readUnquotedItem(BlockCursor& cursor, ItemBytes& item) {
   for (int byte = cursor.peek(); !endsInput(byte); byte = cursor.peek()) {
     if (byte == CARRIAGE_RETURN) {
       takeLineEnd(cursor);
-      return;
+      return ItemEnding::LINE_END;
     }
     cursor.advance();
-    if (byte == COMMA) return;
+    if (byte == COMMA) return ItemEnding::COMMA;
     if (!isDroppedByte(byte)) item.add(byte);
   }
+  return ItemEnding::END_OF_FILE;
 }
 
 // A number item that has reached its full length ends there; the byte after it is taken as its
 // terminator when it is one, a double quote like the closing quote of a text item.
-void takeTerminatorAfterFullItem(BlockCursor& cursor) {
+ItemEnding takeTerminatorAfterFullItem(BlockCursor& cursor) {
   int byte = cursor.peek();
   if (byte == COMMA) {
     cursor.advance();
-  } else if (byte == CARRIAGE_RETURN) {
+    return ItemEnding::COMMA;
+  }
+  if (byte == CARRIAGE_RETURN) {
     takeLineEnd(cursor);
-  } else if (byte == SPACE || byte == DOUBLE_QUOTE) {
+    return ItemEnding::LINE_END;
+  }
+  if (byte == SPACE || byte == DOUBLE_QUOTE) {
     cursor.advance();
     takeSeparatorTail(cursor);
+    return byte == SPACE ? ItemEnding::SPACE : ItemEnding::QUOTE;
   }
+  return endsInput(byte) ? ItemEnding::END_OF_FILE : ItemEnding::FULL_LENGTH;
 }
 
-void gatherNumberItem(BlockCursor& cursor, NumberItemBytes& item) {
+ItemEnding gatherNumberItem(BlockCursor& cursor, NumberItemBytes& item) {
   for (int byte = cursor.peek(); !endsInput(byte); byte = cursor.peek()) {
-    if (item.full()) {
-      takeTerminatorAfterFullItem(cursor);
-      break;
-    }
+    if (item.full()) return takeTerminatorAfterFullItem(cursor);
     if (byte == CARRIAGE_RETURN) {
       takeLineEnd(cursor);
-      break;
+      return ItemEnding::LINE_END;
     }
     cursor.advance();
-    if (byte == COMMA) break;
+    if (byte == COMMA) return ItemEnding::COMMA;
     if (byte == SPACE) {
       takeSeparatorTail(cursor);
-      break;
+      return ItemEnding::SPACE;
     }
     if (!isDroppedByte(byte)) item.add(byte);
   }
+  return ItemEnding::END_OF_FILE;
 }
 
 }  // namespace
@@ -188,12 +194,11 @@ void gatherNumberItem(BlockCursor& cursor, NumberItemBytes& item) {
 const text& TextItemReader::readTextItem(Position where) {
   BlockCursor cursor(fileSystem_, handle_, position_, where);
   skipToItem(cursor, where);
+  itemStart_ = cursor.position();
+  numberBytes_.clear();
   ItemBytes item(item_, where);
-  if (cursor.take(DOUBLE_QUOTE)) {
-    readQuotedItem(cursor, item);
-  } else {
-    readUnquotedItem(cursor, item);
-  }
+  ending_ =
+      cursor.take(DOUBLE_QUOTE) ? readQuotedItem(cursor, item) : readUnquotedItem(cursor, item);
   position_ = cursor.position();
   return item_;
 }
@@ -201,9 +206,11 @@ const text& TextItemReader::readTextItem(Position where) {
 float TextItemReader::readNumberItem(Position where) {
   BlockCursor cursor(fileSystem_, handle_, position_, where);
   skipToItem(cursor, where);
+  itemStart_ = cursor.position();
   NumberItemBytes item;
-  gatherNumberItem(cursor, item);
+  ending_ = gatherNumberItem(cursor, item);
   position_ = cursor.position();
+  numberBytes_.assign(item.bytes());
   return convertNumberItem(item.bytes(), where);
 }
 

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "core/run_error.h"
 #include "files/file_system.h"
@@ -15,6 +17,11 @@ namespace quorlist {
 
 inline constexpr unsigned char END_OF_FILE_MARK = 26;
 inline constexpr std::size_t BLOCK_SIZE = 128;
+
+// What ended the last item read: a comma, a line end (carriage return), the closing double
+// quote of a quoted item, a space after a number item, a number item's full length, or the end
+// of the file (its last byte, or END_OF_FILE_MARK, with no ending before it).
+enum class ItemEnding { COMMA, LINE_END, QUOTE, SPACE, FULL_LENGTH, END_OF_FILE };
 
 class TextItemReader {
  public:
@@ -31,11 +38,21 @@ class TextItemReader {
 
   int handle() const { return handle_; }
   std::uint64_t readPosition() const { return position_; }
+  // The last item as it stood in the file: the offset of its first byte (after the spaces
+  // before it), and what ended it.
+  std::uint64_t itemStart() const { return itemStart_; }
+  ItemEnding itemEnding() const { return ending_; }
+  // The bytes of the last number item as they were handed to the conversion (its ending, tabs
+  // and line feeds left out); empty after a text item.
+  std::string_view numberBytes() const { return numberBytes_; }
 
  private:
   FileSystem& fileSystem_;
   int handle_;
   std::uint64_t position_ = 0;
+  std::uint64_t itemStart_ = 0;
+  ItemEnding ending_ = ItemEnding::END_OF_FILE;
+  std::string numberBytes_;
   // The last item read; nothing reads from it, it only carries the item to the caller.
   text item_;
 };

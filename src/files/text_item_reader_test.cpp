@@ -205,6 +205,39 @@ TEST_F(ItemReaderTest, ReadFailureIsTheFailureTablesError) {
   expectRunError(expected, WHERE, [&] { reader.atEndOfFile(WHERE); });
 }
 
+// Where each item stood in the file, what ended it, and a number item's bytes as converted:
+// what a program that explains the items to a person needs beside their values.
+TEST_F(ItemReaderTest, EachItemTellsWhereItStoodAndHowItEnded) {
+  struct Read {
+    bool number;
+    std::uint64_t start;
+    ItemEnding ending;
+    std::string numberBytes;
+  };
+  TextItemReader reader = readerOn("  A,B\r\n\"C,D\" ,1\t0 x\r\n" + std::string(256, '0') + "9,E");
+  const Read READS[] = {
+      {false, 2, ItemEnding::COMMA, ""},
+      {false, 4, ItemEnding::LINE_END, ""},
+      {false, 7, ItemEnding::QUOTE, ""},
+      {true, 14, ItemEnding::SPACE, "10"},
+      {false, 18, ItemEnding::LINE_END, ""},
+      {true, 21, ItemEnding::FULL_LENGTH, std::string(255, '0')},
+      {true, 276, ItemEnding::COMMA, "09"},
+      {false, 279, ItemEnding::END_OF_FILE, ""},
+  };
+  for (const Read& read : READS) {
+    if (read.number) {
+      reader.readNumberItem(WHERE);
+    } else {
+      reader.readTextItem(WHERE);
+    }
+    SCOPED_TRACE(read.start);
+    EXPECT_EQ(reader.itemStart(), read.start);
+    EXPECT_EQ(reader.itemEnding(), read.ending);
+    EXPECT_EQ(reader.numberBytes(), read.numberBytes);
+  }
+}
+
 struct NumberCase {
   const char* name;
   std::string bytes;

@@ -28,9 +28,10 @@ void writeLine(LineWriter& writer, const text& line, Position where) {
 
 void copyHeader(FileAccess& files, LineWriter& writer, const text& headerPath) {
   TextItemReader header = files.openTextInput(headerPath, Position::OPEN_HEADER);
-  while (!header.atEndOfFile(Position::READ_HEADER)) {
-    writeLine(writer, header.readTextItem(Position::READ_HEADER), Position::WRITE_BULLETIN_HEAD);
-  }
+  readHeaderItems(header, [&](const text& item) {
+    writeLine(writer, item, Position::WRITE_BULLETIN_HEAD);
+    return true;
+  });
   files.closeFile(header.handle());
 }
 
@@ -60,6 +61,12 @@ std::int16_t blankLineCount(float trailingBlankLines) {
 }
 
 }  // namespace
+
+void readHeaderItems(TextItemReader& header, const std::function<bool(const text&)>& take) {
+  while (!header.atEndOfFile(Position::READ_HEADER)) {
+    if (!take(header.readTextItem(Position::READ_HEADER))) return;
+  }
+}
 
 BulletinWriter writeBulletinHead(FileAccess& files, const text& bulletinPath,
                                  const text& headerPath, std::span<const text> otherInputs) {

@@ -5,6 +5,7 @@
 // (0 to 31 and 127) are written as spaces. What the sysop wrote is written as it is.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 
@@ -36,6 +37,12 @@ class BulletinWriter {
   LineWriter writer_;
   std::string plainLine_;  // kept from line to line, so that its storage is taken once
 };
+
+// Reads the header file's items from `header` as the bulletin's head takes them, one line of the
+// bulletin each, handing each to `take` until the file ends or `take` answers false. Run errors
+// at READ_HEADER: 62 for an item begun with nothing left to read, 15 for an item longer than a
+// text, the failure table's number for a read fault.
+void readHeaderItems(TextItemReader& header, const std::function<bool(const text&)>& take);
 
 // Creates or empties the bulletin file, writes its head and leaves it open for the rest of the
 // run; the header file is open only while it is copied. The bulletin may be none of the files

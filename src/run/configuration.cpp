@@ -4,19 +4,19 @@ namespace quorlist {
 
 void readConfigurationItem(TextItemReader& reader, int itemNumber, RunSettings& settings) {
   switch (itemNumber) {
-    case 1:
+    case CALLER_LOG_PATH_ITEM:
       settings.callerLogPath = reader.readTextItem(Position::READ_CALLER_LOG_PATH);
       break;
-    case 2:
+    case BULLETIN_PATH_ITEM:
       settings.bulletinPath = reader.readTextItem(Position::READ_BULLETIN_PATH);
       break;
-    case 3:
+    case HEADER_PATH_ITEM:
       settings.headerPath = reader.readTextItem(Position::READ_HEADER_PATH);
       break;
-    case 4:
+    case MAX_ENTRIES_ITEM:
       settings.maxEntries = reader.readNumberItem(Position::READ_MAX_ENTRIES);
       break;
-    case 5:
+    case TRAILING_BLANK_LINES_ITEM:
       settings.trailingBlankLines = reader.readNumberItem(Position::READ_TRAILING_BLANK_LINES);
       break;
   }

@@ -16,6 +16,15 @@ struct RunSettings {
 
 inline constexpr int CONFIGURATION_ITEMS = 5;
 
+// The items by their place in the file.
+enum ConfigurationItem : int {
+  CALLER_LOG_PATH_ITEM = 1,
+  BULLETIN_PATH_ITEM,
+  HEADER_PATH_ITEM,
+  MAX_ENTRIES_ITEM,
+  TRAILING_BLANK_LINES_ITEM,
+};
+
 // Reads item `itemNumber` (1 to CONFIGURATION_ITEMS) at the reader's position into its place in
 // `settings`: items 1 to 3 as text items, 4 and 5 as number items, each with its own position
 // number. The items must be read in order.
