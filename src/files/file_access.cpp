@@ -7,18 +7,33 @@
 
 namespace quorlist {
 
+namespace {
+
+// What is left of the time until `deadline`, rounded up so that a wait that took no measurable
+// time leaves the whole patience.
+std::chrono::milliseconds patienceLeft(std::chrono::steady_clock::time_point deadline) {
+  auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return std::max(left, std::chrono::milliseconds(0));
+}
+
+}  // namespace
+
 TextItemReader FileAccess::openTextInput(const text& path, Position where) {
   return TextItemReader(fileSystem_, openPrepared(path, OpenMode::READ_EXISTING, where));
 }
 
 // The file is opened without being cut, so that a run that waits for its turn has not yet
-// taken away what the run before it is writing.
+// taken away what the run before it is writing. The wait for the open and the wait for the lock
+// share one patience.
 LineWriter FileAccess::openLineOutput(const text& path, Position where,
                                       std::span<const text> inputs) {
   ResolvedPath resolved = prepareAndResolve(path, where);
   refuseInputs(resolved.hostPath, inputs, where);
-  int handle = openResolved(resolved.hostPath, OpenMode::WRITE_CREATE, where);
-  waitForTurn(handle, where);
+  const auto deadline = std::chrono::steady_clock::now() + LINE_OUTPUT_LOCK_PATIENCE;
+  int handle =
+      openResolved(resolved.hostPath, OpenMode::WRITE_CREATE, where, LINE_OUTPUT_LOCK_PATIENCE);
+  waitForTurn(handle, where, patienceLeft(deadline));
   SystemAnswer emptied = fileSystem_.truncateFile(handle);
   if (emptied.failed()) raiseSystemError(emptied.error, where);
   return LineWriter(fileSystem_, handle);
@@ -73,15 +88,16 @@ void FileAccess::refuseInputs(const std::string& hostPath, std::span<const text>
 
 // A file system that keeps no locks (a network drive without a lock service) cannot give
 // turns; the file is then written as it was before locks were taken, rather than not at all.
-void FileAccess::waitForTurn(int handle, Position where) {
-  SystemAnswer locked = fileSystem_.lockForWriting(handle, LINE_OUTPUT_LOCK_PATIENCE);
+void FileAccess::waitForTurn(int handle, Position where, std::chrono::milliseconds patience) {
+  SystemAnswer locked = fileSystem_.lockForWriting(handle, patience);
   if (!locked.failed() || isLockingUnsupported(locked.error)) return;
   raiseSystemError(locked.error, where);
 }
 
-int FileAccess::openResolved(const std::string& hostPath, OpenMode mode, Position where) {
+int FileAccess::openResolved(const std::string& hostPath, OpenMode mode, Position where,
+                             std::chrono::milliseconds patience) {
   openHandles_.reserve(openHandles_.size() + 1);  // so that an opened file is always registered
-  SystemAnswer answer = fileSystem_.openFile(hostPath, mode);
+  SystemAnswer answer = fileSystem_.openFileWaiting(hostPath, mode, patience);
   if (answer.failed()) {
     // The directory was found, so a missing entry is the file itself.
     if (isMissingEntry(answer.error) && mode == OpenMode::READ_EXISTING) {

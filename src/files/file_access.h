@@ -18,7 +18,8 @@
 
 namespace quorlist {
 
-// How long openLineOutput waits for another program to let go of the file's write lock.
+// How long openLineOutput waits in all for other programs to let the file go: one that holds it
+// open and shares no writes, then another run that holds its write lock.
 inline constexpr std::chrono::milliseconds LINE_OUTPUT_LOCK_PATIENCE{30000};
 
 class FileAccess {
@@ -34,9 +35,9 @@ class FileAccess {
   // before it is emptied and stays locked until it is closed, so that two runs writing one file
   // take turns; programs that only read it are not kept out. Run error 75 when `path` names
   // the same file as one of `inputs` (the files the output is made from): nothing is created
-  // or emptied then. Run error 70 when another program keeps the lock longer than
-  // LINE_OUTPUT_LOCK_PATIENCE; the file is not emptied. An input path that no open would
-  // accept (a bad name, a missing directory) names no file and is passed over.
+  // or emptied then. Run error 70 when other programs keep the file from the open or hold the
+  // lock longer than LINE_OUTPUT_LOCK_PATIENCE in all; the file is not emptied. An input path that
+  // no open would accept (a bad name, a missing directory) names no file and is passed over.
   LineWriter openLineOutput(const text& path, Position where, std::span<const text> inputs = {});
   // A file of fixed-size records for reading, created empty when missing.
   RecordFile openRecordInput(const text& path, int recordSize, Position where);
@@ -51,9 +52,10 @@ class FileAccess {
  private:
   int openPrepared(const text& path, OpenMode mode, Position where);
   ResolvedPath prepareAndResolve(const text& path, Position where);
-  int openResolved(const std::string& hostPath, OpenMode mode, Position where);
+  int openResolved(const std::string& hostPath, OpenMode mode, Position where,
+                   std::chrono::milliseconds patience = std::chrono::milliseconds(0));
   void refuseInputs(const std::string& hostPath, std::span<const text> inputs, Position where);
-  void waitForTurn(int handle, Position where);
+  void waitForTurn(int handle, Position where, std::chrono::milliseconds patience);
 
   FileSystem& fileSystem_;
   std::vector<int> openHandles_;

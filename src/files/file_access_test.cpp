@@ -193,7 +193,9 @@ TEST_F(FileAccessTest, LineOutputBesideItsInputsOpens) {
 TEST_F(FileAccessTest, LineOutputIsLockedBeforeItIsEmptiedUntilItIsClosed) {
   LineWriter writer = files.openLineOutput("/bbs/log.dat", Position::OPEN_BULLETIN);
   EXPECT_TRUE(fileSystem.lockHeld("/bbs/log.dat"));
-  EXPECT_EQ(fileSystem.lastLockPatience(), LINE_OUTPUT_LOCK_PATIENCE);
+  // What the open left of the patience: here, where it waited for nothing, nearly all.
+  EXPECT_LE(fileSystem.lastLockPatience(), LINE_OUTPUT_LOCK_PATIENCE);
+  EXPECT_GT(fileSystem.lastLockPatience(), LINE_OUTPUT_LOCK_PATIENCE - std::chrono::seconds(1));
   EXPECT_EQ(LINE_OUTPUT_LOCK_PATIENCE, std::chrono::seconds(30));
 
   // A second run on the same file waits its turn, and when that does not come, stops with

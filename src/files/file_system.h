@@ -53,6 +53,13 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // Opens `path` (a host path) shared: the open takes no lock of its own. Value: a handle.
   virtual SystemAnswer openFile(const std::string& path, OpenMode mode) = 0;
+  // Opens `path` as openFile does; while another program holds the file open in a way that
+  // keeps this open out (Windows' sharing modes), the open is tried again until `patience` is
+  // over, and the last refusal is the answer. A file system without such holders opens at once.
+  virtual SystemAnswer openFileWaiting(const std::string& path, OpenMode mode,
+                                       std::chrono::milliseconds /*patience*/) {
+    return openFile(path, mode);
+  }
   // Reads up to `size` bytes at `offset` in one positioned read. Value: the bytes read, fewer
   // at the end of the file.
   virtual SystemAnswer readAt(int handle, std::uint64_t offset, char* buffer, std::size_t size) = 0;

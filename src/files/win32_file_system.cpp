@@ -58,13 +58,22 @@ OpenRequest openRequest(OpenMode mode) {
 // between writers only, as an advisory lock does, while readers read on.
 constexpr DWORD LOCK_OFFSET_HIGH = 0x7FFFFFFF;
 constexpr DWORD LOCK_OFFSET_LOW = 0xFFFFFFFE;
-constexpr std::chrono::milliseconds LOCK_RETRY_INTERVAL{10};
+constexpr std::chrono::milliseconds RETRY_INTERVAL{10};
 
 bool tryLockForWriting(HANDLE handle) {
   OVERLAPPED place{};
   place.Offset = LOCK_OFFSET_LOW;
   place.OffsetHigh = LOCK_OFFSET_HIGH;
   return ::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place);
+}
+
+// Sleeps until the next try, at most until `deadline`; false when the deadline has passed.
+bool waitBeforeRetry(std::chrono::steady_clock::time_point deadline) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= deadline) return false;
+  std::this_thread::sleep_for(
+      std::min<std::chrono::steady_clock::duration>(RETRY_INTERVAL, deadline - now));
+  return true;
 }
 
 // The drive that `wide` names at its start ("C:"), as a root the system can be asked about.
@@ -205,6 +214,18 @@ class Win32FileSystem : public FileSystem {
     return SystemAnswer::success(handles_.add(handle));
   }
 
+  // A viewer that shows the bulletin to a caller may hold it without sharing writes; it lets go
+  // when the caller moves on, as another run lets go of its lock.
+  SystemAnswer openFileWaiting(const std::string& path, OpenMode mode,
+                               std::chrono::milliseconds patience) override {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+      SystemAnswer answer = openFile(path, mode);
+      if (!answer.failed() || answer.error != ERROR_SHARING_VIOLATION) return answer;
+      if (!waitBeforeRetry(deadline)) return answer;
+    }
+  }
+
   SystemAnswer readAt(int handle, std::uint64_t offset, char* buffer, std::size_t size) override {
     OVERLAPPED place{};
     place.Offset = static_cast<DWORD>(offset);
@@ -252,7 +273,7 @@ class Win32FileSystem : public FileSystem {
                          fullPathOf(wideFromCodePage437(second)));
   }
 
-  // Tried at once and then every LOCK_RETRY_INTERVAL until `patience` is over; the last refusal
+  // Tried at once and then every RETRY_INTERVAL until `patience` is over; the last refusal
   // (ERROR_LOCK_VIOLATION while another holder keeps it) is the answer.
   // A device (NUL, a printer port) has no turns to take.
   SystemAnswer lockForWriting(int handle, std::chrono::milliseconds patience) override {
@@ -262,11 +283,8 @@ class Win32FileSystem : public FileSystem {
     for (;;) {
       if (tryLockForWriting(file)) return SystemAnswer::success(0);
       const DWORD error = ::GetLastError();
-      auto now = std::chrono::steady_clock::now();
-      if (error != ERROR_LOCK_VIOLATION || now >= deadline)
+      if (error != ERROR_LOCK_VIOLATION || !waitBeforeRetry(deadline))
         return SystemAnswer::failure(static_cast<int>(error));
-      std::this_thread::sleep_for(
-          std::min<std::chrono::steady_clock::duration>(LOCK_RETRY_INTERVAL, deadline - now));
     }
   }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "files/file_access.h"
 #include "files/system_errors.h"
@@ -57,6 +58,10 @@ class Holder {
   Holder(const Holder&) = delete;
   Holder& operator=(const Holder&) = delete;
   bool holds() const { return handle_ != INVALID_HANDLE_VALUE; }
+  void release() {
+    ::CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+  }
 
   void append(const std::string& bytes) {
     ::SetFilePointer(handle_, 0, nullptr, FILE_END);
@@ -117,9 +122,11 @@ class Win32FileAccessTest : public ::testing::Test {
   }
   ~Win32FileAccessTest() override { files.closeAllFiles(); }
 
-  // The error number that each open stops with on `path`.
-  void expectEveryOpenStops(const std::string& path, int errorNumber) {
+  // The error number that each open stops with on `path` (each reading open only, where the
+  // bulletin's open would wait).
+  void expectEveryOpenStops(const std::string& path, int errorNumber, bool readersOnly = false) {
     for (const Opener& opener : OPENERS) {
+      if (readersOnly && opener.name == std::string("openLineOutput")) continue;
       std::optional<RunError> error =
           catchRunError([&] { opener.open(files, text::fromBytes(path)); });
       ASSERT_TRUE(error) << opener.name << " " << path;
@@ -138,7 +145,7 @@ class Win32FileAccessTest : public ::testing::Test {
 TEST_F(Win32FileAccessTest, RefusalsGiveTheirRowsOfTheTable) {
   Holder exclusive(directory.at("BBS/LOCKED.LOG"), GENERIC_READ | GENERIC_WRITE, 0);
   ASSERT_TRUE(exclusive.holds());
-  expectEveryOpenStops(windowsPath("BBS\\LOCKED.LOG"), 70);
+  expectEveryOpenStops(windowsPath("BBS\\LOCKED.LOG"), 70, true);
   expectEveryOpenStops(windowsPath("BBS"), 75);
   expectEveryOpenStops(windowsPath("NODE1\\CALLER.LOG"), 76);
   const std::string drive = missingDrive();
@@ -187,6 +194,30 @@ TEST_F(Win32FileAccessTest, TheBoardMayKeepItsFilesOpenShared) {
   LineWriter bulletin =
       files.openLineOutput(text::fromBytes(windowsPath("BBS\\BULL.TXT")), Position::OPEN_BULLETIN);
   EXPECT_EQ(hostFileSystem().writeBytes(bulletin.handle(), "{NS\r\n", 5).value, 5);
+}
+
+// A program that holds the bulletin and shares no writes (a viewer showing it to a caller) is
+// waited for, as another run's write lock is, and stops the run with 70 when it keeps it.
+TEST_F(Win32FileAccessTest, ABulletinHeldWithoutSharingWritesIsWaitedFor) {
+  directory.writeFile("BBS/BULL.TXT", "shown to a caller\r\n");
+  const std::string bulletin = windowsPath("BBS\\BULL.TXT");
+  Holder viewer(directory.at("BBS/BULL.TXT"), GENERIC_READ, FILE_SHARE_READ);
+  ASSERT_TRUE(viewer.holds());
+  SystemAnswer refused = hostFileSystem().openFileWaiting(bulletin, OpenMode::WRITE_CREATE,
+                                                          std::chrono::milliseconds(100));
+  ASSERT_TRUE(refused.failed());
+  EXPECT_EQ(errorNumberForSystemError(refused.error), 70);
+  EXPECT_EQ(directory.contents("BBS/BULL.TXT"), "shown to a caller\r\n");
+
+  std::thread caller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    viewer.release();
+  });
+  std::optional<RunError> error =
+      runErrorOf([&] { files.openLineOutput(text::fromBytes(bulletin), Position::OPEN_BULLETIN); });
+  caller.join();
+  EXPECT_FALSE(error);
+  EXPECT_EQ(directory.contents("BBS/BULL.TXT"), "");
 }
 
 // Names are code page 437 bytes: 0x81 is u with diaeresis. Case is the file system's business,
