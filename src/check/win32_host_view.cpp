@@ -7,48 +7,52 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "check/host_view.h"
 #include "check/read_only_file_system.h"
 #include "files/win32_code_page.h"
+#include "files/win32_names.h"
 
 namespace quorlist {
 
 namespace {
 
-// The directory a path names its file in: up to its last separator, a drive's root keeping
-// its backslash; the current directory for a bare name.
-std::wstring parentOf(const std::wstring& path) {
-  std::size_t separator = path.find_last_of(L"\\/");
-  if (separator == std::wstring::npos) {
-    return path.size() >= 2 && path[1] == L':' ? path.substr(0, 2) : L".";
-  }
-  bool isRoot = separator == 0 || (separator == 2 && path[1] == L':');
-  return path.substr(0, isRoot ? separator + 1 : separator);
-}
-
-// Judged by the file's attributes: a directory or a read-only file refuses a write; a missing
-// file may be created where its directory exists. Access rights beyond these show only when the
-// run opens the file.
+// The run's own file layer is asked first, as the run will ask it: a device is judged by the
+// run's rules for devices without being opened, and any other name by an open for reading,
+// shared as the run shares, which changes nothing and meets what the run's open would meet on
+// the way (a missing drive, share or folder, a name Windows refuses, a directory, a program that
+// holds the file without sharing). What only the write itself shows (the rights on a folder or
+// file beyond the read-only attribute) shows only when the run opens the file.
 class HostWriteProbe : public WriteProbe {
  public:
   int writeRefusal(const std::string& path) override {
     if (path.find('\0') != std::string::npos) return ERROR_INVALID_NAME;
     const std::wstring wide = wideFromCodePage437(path);
-    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-      if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
-        return ERROR_ACCESS_DENIED;
-      }
-      return 0;
+    if (std::optional<std::wstring> device = deviceOf(wide)) {
+      return isDeviceThere(*device) ? 0 : static_cast<int>(ERROR_DEV_NOT_EXIST);
     }
-    const DWORD error = ::GetLastError();
-    if (error != ERROR_FILE_NOT_FOUND) return static_cast<int>(error);
-    const DWORD parent = ::GetFileAttributesW(parentOf(wide).c_str());
-    if (parent == INVALID_FILE_ATTRIBUTES) return static_cast<int>(::GetLastError());
-    return (parent & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 0 : ERROR_PATH_NOT_FOUND;
+    FileSystem& host = hostFileSystem();
+    SystemAnswer opened = host.openFile(path, OpenMode::READ_EXISTING);
+    if (opened.failed())
+      return opened.error == ERROR_FILE_NOT_FOUND ? creationRefusal(wide) : opened.error;
+    host.closeFile(static_cast<int>(opened.value));
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    bool readOnly =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    return readOnly ? static_cast<int>(ERROR_ACCESS_DENIED) : 0;
+  }
+
+  // The folder is there and the file is not: the run creates it, unless its name ends in a
+  // separator, which no file's name can.
+  static int creationRefusal(const std::wstring& wide) {
+    const wchar_t last = wide.empty() ? L'\0' : wide.back();
+    return last == L'\\' || last == L'/' ? static_cast<int>(ERROR_INVALID_NAME) : 0;
+  }
+
+  bool isDevice(const std::string& path) override {
+    return path.find('\0') == std::string::npos && deviceOf(wideFromCodePage437(path));
   }
 };
 

@@ -17,11 +17,16 @@
 #include "testing/catch_run_error.h"
 #include "testing/run_error_of.h"
 #include "testing/temporary_directory.h"
+#include "testing/win32_machine.h"
 
 namespace quorlist {
 namespace {
 
 using testing::catchRunError;
+using testing::Holder;
+using testing::missingDrive;
+using testing::missingPort;
+using testing::PortThere;
 using testing::runErrorOf;
 using testing::TemporaryDirectory;
 
@@ -45,74 +50,6 @@ const Opener OPENERS[] = {
        return files.openRecordInput(path, 64, Position::OPEN_CALLER_LOG).handle();
      }},
 };
-
-// Another program's handle on a file, opened with the sharing it chooses.
-class Holder {
- public:
-  Holder(const std::string& path, DWORD access, DWORD sharing)
-      : handle_(::CreateFileW(std::filesystem::path(path).c_str(), access, sharing, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-  ~Holder() {
-    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
-  }
-  Holder(const Holder&) = delete;
-  Holder& operator=(const Holder&) = delete;
-  bool holds() const { return handle_ != INVALID_HANDLE_VALUE; }
-  void release() {
-    ::CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-  }
-
-  void append(const std::string& bytes) {
-    ::SetFilePointer(handle_, 0, nullptr, FILE_END);
-    DWORD written = 0;
-    ::WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  }
-
- private:
-  HANDLE handle_;
-};
-
-// A drive letter that names no drive of this machine.
-std::string missingDrive() {
-  const DWORD drives = ::GetLogicalDrives();
-  for (char letter = 'Z'; letter >= 'D'; --letter) {
-    if ((drives & (1u << (letter - 'A'))) == 0) return std::string(1, letter) + ":";
-  }
-  return "";
-}
-
-// A port that this machine has, for the length of a test: COM7 defined as the null device, so
-// that nothing waits or answers on it.
-class PortThere {
- public:
-  PortThere() { defined_ = ::DefineDosDeviceW(DDD_RAW_TARGET_PATH, NAME, TARGET); }
-  ~PortThere() {
-    if (defined_) {
-      ::DefineDosDeviceW(DDD_RAW_TARGET_PATH | DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE,
-                         NAME, TARGET);
-    }
-  }
-  PortThere(const PortThere&) = delete;
-  PortThere& operator=(const PortThere&) = delete;
-  bool defined() const { return defined_; }
-
- private:
-  static constexpr const wchar_t* NAME = L"COM7";
-  static constexpr const wchar_t* TARGET = L"\\Device\\Null";
-  bool defined_;
-};
-
-// A port name that this machine does not define.
-std::string missingPort() {
-  wchar_t target[MAX_PATH];
-  for (int number = 9; number >= 1; --number) {
-    const std::wstring name = L"COM" + std::to_wstring(number);
-    if (::QueryDosDeviceW(name.c_str(), target, MAX_PATH) == 0)
-      return "COM" + std::to_string(number);
-  }
-  return "";
-}
 
 class Win32FileAccessTest : public ::testing::Test {
  protected:

@@ -1,0 +1,81 @@
+// The check's question "would the run be let write this bulletin?" on Windows, set against the
+// run's own open of the bulletin on the machine's files: each answer must be the run's.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "check/host_view.h"
+#include "files/file_system.h"
+#include "files/system_errors.h"
+#include "files/win32_code_page.h"
+#include "testing/temporary_directory.h"
+#include "testing/win32_machine.h"
+
+namespace quorlist {
+namespace {
+
+using testing::Holder;
+using testing::TemporaryDirectory;
+
+// The run error number of a system's answer; 0 for none.
+int errorNumberOf(int systemError) {
+  return systemError == 0 ? 0 : static_cast<int>(errorNumberForSystemError(systemError));
+}
+
+// What the run's open of the bulletin answers, as its error number.
+int runsAnswer(const std::string& path) {
+  SystemAnswer opened = hostFileSystem().openFile(path, OpenMode::WRITE_CREATE);
+  if (opened.failed()) return errorNumberOf(opened.error);
+  hostFileSystem().closeFile(static_cast<int>(opened.value));
+  return 0;
+}
+
+TEST(Win32HostViewTest, TheCheckForeseesTheRunsOpenOfTheBulletin) {
+  TemporaryDirectory directory;
+  directory.makeDirectory("BBS");
+  directory.writeFile("BBS/BULL.TXT", "an earlier bulletin\r\n");
+  directory.writeFile("BBS/READONLY.TXT", "kept\r\n");
+  directory.writeFile("BBS/HELD.TXT", "shown to a caller\r\n");
+  const std::string bbs = directory.path() + "\\BBS\\";
+  ::SetFileAttributesW(wideFromCodePage437(bbs + "READONLY.TXT").c_str(), FILE_ATTRIBUTE_READONLY);
+  Holder exclusive(directory.at("BBS/HELD.TXT"), GENERIC_READ | GENERIC_WRITE, 0);
+  ASSERT_TRUE(exclusive.holds());
+  const std::string drive = testing::missingDrive();
+  const std::string port = testing::missingPort();
+  ASSERT_FALSE(drive.empty() || port.empty());
+
+  struct Case {
+    std::string path;
+    int errorNumber;
+  };
+  const Case cases[] = {
+      {bbs + "BULL.TXT", 0},
+      {bbs + "NEW.TXT", 0},
+      {"NUL", 0},
+      {"\\\\.\\NUL", 0},
+      {bbs + "NUL.TXT", 0},
+      {port, 68},
+      {drive + "BULLETIN.TXT", 68},
+      {drive + "\\BBS\\BULLETIN.TXT", 68},
+      {bbs + "OUT\\", 75},
+      {bbs + "OUT\\BULL.TXT", 76},
+      {directory.path() + "\\BBS", 75},
+      {bbs + "HELD.TXT", 70},
+      {bbs + "A<B.TXT", 75},
+      {"\\\\NOSERVER\\SHARE\\BULL.TXT", runsAnswer("\\\\NOSERVER\\SHARE\\BULL.TXT")},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.path);
+    EXPECT_EQ(errorNumberOf(hostWriteProbe().writeRefusal(row.path)), row.errorNumber);
+    EXPECT_EQ(runsAnswer(row.path), row.errorNumber);
+  }
+  // Windows refuses a write to a read-only file whoever asks; wine run by root lets root write
+  // it, so the run's answer is not set beside the check's here.
+  EXPECT_EQ(errorNumberOf(hostWriteProbe().writeRefusal(bbs + "READONLY.TXT")), 75);
+  ::SetFileAttributesW(wideFromCodePage437(bbs + "READONLY.TXT").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace
+}  // namespace quorlist
