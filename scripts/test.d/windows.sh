@@ -47,6 +47,22 @@ watch_once() {
   check "$preset: quorlist-watch -C DIR --once 1 writes the native bulletin"
 }
 
+# PRESET's quorlist --help and --version: status 0, the usage and the version on standard
+# output, with the Windows line ends.
+help_and_version() {
+  local preset=$1 usage version_line
+  # shellcheck disable=SC2046  # the runner is words
+  usage=$(cd "$work" && $(runner_of "$preset") "$(program_of "$preset")" --help </dev/null) ||
+    fail "$preset: quorlist --help: exit status $?"
+  [[ $usage == $'Usage: quorlist NODE\r\n'* ]] || fail "$preset: quorlist --help printed: $usage"
+  # shellcheck disable=SC2046  # the runner is words
+  version_line=$(cd "$work" && $(runner_of "$preset") "$(program_of "$preset")" --version \
+    </dev/null) || fail "$preset: quorlist --version: exit status $?"
+  [[ $version_line == "quorlist "*" (v0831)"$'\r' ]] ||
+    fail "$preset: quorlist --version printed: $version_line"
+  check "$preset: quorlist --help and --version answer on standard output"
+}
+
 build_default quorlist quorlist-check
 run_native_on_nodes
 native_bulletin=$work/native/example/BULLETIN.TXT
@@ -69,6 +85,7 @@ for target in "${targets[@]}"; do
     test_preset "$target" wine
     compare_on_nodes "$target"
     watch_once "$target"
+    help_and_version "$target"
   fi
 done
 

@@ -1,17 +1,48 @@
-// quorlist NODE: writes the node's last-callers bulletin. The exit status is 0 for every ending.
+// quorlist NODE: writes the node's last-callers bulletin. The exit status is 0 for every ending of
+// a run. `quorlist --help` and `quorlist --version` print the usage or the version instead.
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "files/file_system.h"
 #include "output/screen.h"
 #include "output/terminal.h"
 #include "run/process_start.h"
 #include "run/run_sequence.h"
 
+namespace {
+
+const char* const USAGE =
+    "Usage: quorlist NODE\n"
+    "       quorlist --help | --version\n"
+    "Writes the last-callers bulletin of the board's node NODE, as the node's configuration\n"
+    "file CALLNODE.CFG in the current directory says, and shows the listed calls on the\n"
+    "terminal. NODE is everything that follows the program name, whatever it holds (-h too);\n"
+    "only --help or --version, alone, is no node. The exit status is 0 for every ending of\n"
+    "a run. 'quorlist-check NODE' tells what a run would do; see quorlist(1).\n";
+
+// Standard output carries nothing else; a failure to write it is the only status 1.
+int print(const std::string& words) {
+  bool written = std::fputs(words.c_str(), stdout) >= 0;
+  return written && std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  quorlist::holdStopRequests();
   quorlist::prepareProcess();
   std::vector<std::string> arguments = quorlist::commandLineArguments(argc, argv);
+  switch (quorlist::programRequest(arguments)) {
+    case quorlist::ProgramRequest::SHOW_USAGE:
+      return print(USAGE);
+    case quorlist::ProgramRequest::SHOW_VERSION:
+      return print("quorlist " QUORLIST_PROJECT_VERSION " (v" + std::string(quorlist::VERSION) +
+                   ")\n");
+    case quorlist::ProgramRequest::RUN:
+      break;
+  }
+  quorlist::holdStopRequests();
   quorlist::Console console = quorlist::openConsole();
   quorlist::Screen screen(console.screenColumns, *console.backend);
   quorlist::runQuorlist(arguments, quorlist::hostFileSystem(), screen);

@@ -75,6 +75,13 @@ text takeNodeArgument(const std::vector<std::string>& arguments) {
   return text::fromBytes(std::string_view(joined).substr(first, MAX_TEXT_LENGTH));
 }
 
+ProgramRequest programRequest(const std::vector<std::string>& arguments) {
+  text nodeArgument = takeNodeArgument(arguments);
+  if (nodeArgument == text("--help")) return ProgramRequest::SHOW_USAGE;
+  if (nodeArgument == text("--version")) return ProgramRequest::SHOW_VERSION;
+  return ProgramRequest::RUN;
+}
+
 text configurationFileName(const text& nodeArgument) {
   return joinText(joinText("CALL", nodeArgument), ".CFG");
 }

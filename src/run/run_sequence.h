@@ -16,6 +16,12 @@ namespace quorlist {
 // The program's arguments joined with single spaces, leading spaces (code 32 only) removed.
 text takeNodeArgument(const std::vector<std::string>& arguments);
 
+// What the command line asks of the program. A node argument that is exactly "--help" or
+// "--version" (no board has such a node) asks for the usage or the version; every other one,
+// "-h" and "--HELP" included, names a node to run.
+enum class ProgramRequest { RUN, SHOW_USAGE, SHOW_VERSION };
+ProgramRequest programRequest(const std::vector<std::string>& arguments);
+
 // The node's configuration file name: "CALL", the node argument, ".CFG".
 text configurationFileName(const text& nodeArgument);
 

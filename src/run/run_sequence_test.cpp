@@ -52,6 +52,28 @@ TEST(NodeArgument, JoinedWithSingleSpacesLeadingSpacesRemoved) {
     EXPECT_EQ(takeNodeArgument(c.arguments), c.expected);
 }
 
+TEST(NodeArgument, OnlyExactlyHelpOrVersionIsNoNode) {
+  struct Case {
+    std::vector<std::string> arguments;
+    ProgramRequest request;
+  } cases[] = {
+      {{"--help"}, ProgramRequest::SHOW_USAGE},
+      {{" --help"}, ProgramRequest::SHOW_USAGE},
+      {{"--version"}, ProgramRequest::SHOW_VERSION},
+      {{"-h"}, ProgramRequest::RUN},
+      {{"--HELP"}, ProgramRequest::RUN},
+      {{"--help "}, ProgramRequest::RUN},
+      {{"--help", "1"}, ProgramRequest::RUN},
+      {{"1", "--version"}, ProgramRequest::RUN},
+      {{"--"}, ProgramRequest::RUN},
+      {{}, ProgramRequest::RUN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    EXPECT_EQ(programRequest(c.arguments), c.request);
+  }
+}
+
 TEST_F(RunSequence, MissingNodeScreenTouchesNoFile) {
   run({});
   EXPECT_EQ(trimmedRow(screen, 1), "");
