@@ -1,5 +1,6 @@
 // quorlist NODE: writes the node's last-callers bulletin. The exit status is 0 for every ending of
-// a run. `quorlist --help` and `quorlist --version` print the usage or the version instead.
+// a run; a run that stops with an error also leaves its ending in the system log. `quorlist
+// --help` and `quorlist --version` print the usage or the version instead.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,8 +9,10 @@
 #include "files/file_system.h"
 #include "output/screen.h"
 #include "output/terminal.h"
+#include "run/error_line.h"
 #include "run/process_start.h"
 #include "run/run_sequence.h"
+#include "run/system_log.h"
 
 namespace {
 
@@ -45,9 +48,13 @@ int main(int argc, char** argv) {
   quorlist::holdStopRequests();
   quorlist::Console console = quorlist::openConsole();
   quorlist::Screen screen(console.screenColumns, *console.backend);
-  quorlist::runQuorlist(arguments, quorlist::hostFileSystem(), screen);
-  // The files are closed: a request to stop that came during the run ends the program here,
-  // without waiting for the terminal to take the last frame.
+  quorlist::RunEnding ending = quorlist::runQuorlist(arguments, quorlist::hostFileSystem(), screen);
+  if (ending.error) {
+    quorlist::text node = quorlist::takeNodeArgument(arguments);
+    quorlist::sendToSystemLog(quorlist::runErrorLine(node.bytes(), *ending.error));
+  }
+  // The files are closed and the ending logged: a request to stop that came during the run ends
+  // the program here, without waiting for the terminal to take the last frame.
   quorlist::releaseStopRequests();
   console.backend->finish();
   return 0;
