@@ -23,8 +23,15 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        ""
        "quorlist-check tells the sysop beforehand, in plain words, what a run would"
        "read, what looks wrong and how the run would end, and previews the bulletin"
-       "(also as an HTML page), changing no file. The package holds both programs,"
-       "their manual pages and an example node to try them on.")
+       "(also as an HTML page), changing no file."
+       ""
+       "quorlist-watch keeps the bulletins current for a board that cannot run a"
+       "program after each call, such as a board in a DOS emulator: it runs a node"
+       "whenever the node's files change and says in a journal how each run ended."
+       "A systemd unit for it is included, not enabled."
+       ""
+       "The package holds the three programs, their manual pages and an example"
+       "node to try them on.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
