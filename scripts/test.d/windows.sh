@@ -108,6 +108,91 @@ if runs_here windows-x64; then
   check "windows-x64 on a console: the banner and the entries are on the screen"
 fi
 
+# --- Windows' own names and devices: the run in a console, the check beside it ---------------------
+# Each row: what it shows; the caller log, bulletin and header items of a node (the example
+# node's files beside them, and a folder BBS); the end that the run shows in the console
+# ("Error n at pgm-ctr: p", or "-" for none), which quorlist-check must foretell; a phrase the
+# check must say ("" for none, "!phrase" for one it must not say); and, where Linux shares the
+# rule, the three items of the same node on Linux, whose run must write the same bulletin.
+if runs_here windows-x64; then
+  start=$(now_ms)
+  rows=(
+    "header is the console|CALLERS.LOG|BULLETIN.TXT|CON|Error 75 at pgm-ctr: 22||"
+    "header is the console, in a folder, with an extension|CALLERS.LOG|BULLETIN.TXT|BBS\\CON.TXT|Error 75 at pgm-ctr: 22||"
+    "caller log is the console input|CONIN\$|BULLETIN.TXT|HEADER.TXT|Error 75 at pgm-ctr: 30||"
+    "header is NUL|CALLERS.LOG|BULLETIN.TXT|NUL|-||CALLERS.LOG|BULLETIN.TXT|/dev/null"
+    "caller log is NUL in a missing folder|NOSUCH\\NUL.LOG|BULLETIN.TXT|HEADER.TXT|-||/dev/null|BULLETIN.TXT|HEADER.TXT"
+    "bulletin is NUL|CALLERS.LOG|NUL|HEADER.TXT|-|keeps nothing|"
+    "bulletin is \\\\.\\NUL|CALLERS.LOG|\\\\.\\NUL|HEADER.TXT|-|keeps nothing|"
+    "bulletin is the console|CALLERS.LOG|CON|HEADER.TXT|-|on the console|"
+    "bulletin is a port that is not there|CALLERS.LOG|LPT9|HEADER.TXT|Error 68 at pgm-ctr: 20||"
+    "header is a port that is not there|CALLERS.LOG|BULLETIN.TXT|BBS\\LPT9.TXT|Error 68 at pgm-ctr: 22||"
+    "bulletin with a trailing dot beside the log it would be|NEWLOG.LOG|NEWLOG.LOG.|HEADER.TXT|Error 75 at pgm-ctr: 20||"
+    "bulletin with a trailing space beside the log it would be|NEWLOG.LOG|NEWLOG.LOG |HEADER.TXT|Error 75 at pgm-ctr: 20||"
+    "bulletin and log by e and E acute|NEWL"$'\x82'"G.LOG|NEWL"$'\x90'"G.LOG|HEADER.TXT|Error 75 at pgm-ctr: 20||"
+    "header with a trailing space that Windows drops|CALLERS.LOG|BULLETIN.TXT|HEADER.TXT |-|!spaces|CALLERS.LOG|BULLETIN.TXT|HEADER.TXT"
+    "bulletin through a missing folder and ..|CALLERS.LOG|NOSUCH\\..\\BULLETIN.TXT|HEADER.TXT|-||"
+    "bulletin on a drive that does not exist|CALLERS.LOG|Q:BULLETIN.TXT|HEADER.TXT|Error 68 at pgm-ctr: 20||"
+    "bulletin in a missing folder, with a trailing separator|CALLERS.LOG|OUT\\|HEADER.TXT|Error 75 at pgm-ctr: 20||"
+    "bulletin on a share that is not there|CALLERS.LOG|\\\\NOSERVER\\SHARE\\BULL.TXT|HEADER.TXT|ask||"
+    "bulletin with a character no file name holds|CALLERS.LOG|A<B.TXT|HEADER.TXT|Error 75 at pgm-ctr: 20|allows in no file name|"
+  )
+  at_exit "tmux -L quorlist-rows kill-server 2>/dev/null"
+  count=0
+  for row in "${rows[@]}"; do
+    IFS='|' read -r what log bulletin header ending says linux_log linux_bulletin linux_header \
+      <<<"$row"
+    node=$work/rows/$count
+    count=$((count + 1))
+    mkdir -p "$node/BBS"
+    cp "$work/nodes/example/CALLERS.LOG" "$work/nodes/example/HEADER.TXT" "$node/"
+    printf '%s\r\n%s\r\n%s\r\n10\r\n2\r\n' "$log" "$bulletin" "$header" >"$node/CALL1.CFG"
+    before=$(cd "$node" && find . | sort)
+    # shellcheck disable=SC2046  # the runner is words
+    (cd "$node" && $(runner_of windows-x64) "$(program_of windows-x64 quorlist-check)" 1 \
+      </dev/null >"$node.check" 2>&1) || true
+    [ "$(cd "$node" && find . | sort)" = "$before" ] || fail "$what: the check changed the node"
+    tmux -L quorlist-rows new-session -d -x 80 -y 25 -c "$node" \
+      "$(runner_of windows-x64) $(program_of windows-x64) 1; touch $node.ended; sleep 60"
+    for _ in $(seq 300); do [ -e "$node.ended" ] && break; sleep 0.1; done
+    [ -e "$node.ended" ] || fail "$what: the run in the console did not end"
+    shown=$(tmux -L quorlist-rows capture-pane -p | grep -o 'Error [0-9]* at pgm-ctr: [0-9]*' ||
+      echo -)
+    tmux -L quorlist-rows kill-server
+    # A share that is not there is answered by the system's network lookup, which wine and
+    # Windows word differently; the check must foretell whatever the run meets.
+    [ "$ending" = ask ] && ending=$shown
+    [ "$shown" = "$ending" ] || fail "$what: the run ended with '$shown', not '$ending'"
+    if [ "$ending" = - ]; then
+      grep -q '^A run would list' "$node.check" ||
+        fail "$what: the check foretells another end: $(cat "$node.check")"
+    else
+      grep -qF "A run would stop with \"$ending\"" "$node.check" ||
+        fail "$what: the check does not foretell '$ending': $(cat "$node.check")"
+    fi
+    case $says in
+      !*) ! grep -qF "${says#!}" "$node.check" || fail "$what: the check says '${says#!}'" ;;
+      ?*) grep -qF "$says" "$node.check" || fail "$what: the check does not say '$says'" ;;
+    esac
+    # A run that stops at the bulletin's open leaves the node as it found it.
+    case $ending in *"pgm-ctr: 20")
+      [ "$(cd "$node" && find . | sort)" = "$before" ] || fail "$what: the run changed the node" ;;
+    esac
+    if [ -n "$linux_log" ]; then
+      beside=$node.linux
+      mkdir -p "$beside"
+      cp "$work/nodes/example/CALLERS.LOG" "$work/nodes/example/HEADER.TXT" "$beside/"
+      printf '%s\r\n%s\r\n%s\r\n10\r\n2\r\n' "$linux_log" "$linux_bulletin" "$linux_header" \
+        >"$beside/CALL1.CFG"
+      (cd "$beside" && setsid -w "$(program_of default)" 1 </dev/null >/dev/null 2>&1)
+      cmp "$beside/BULLETIN.TXT" "$node/BULLETIN.TXT" ||
+        fail "$what: the bulletin differs from the Linux run's"
+    fi
+  done
+  check "windows-x64 in a console: ${#rows[@]} rows of Windows' names, devices and drives end as" \
+    "quorlist-check foretells, beside Linux where the rule is shared ($(took "$start"))"
+fi
+
 # --- the zips -----------------------------------------------------------------------------------
 version=$(sed -n 's/^project(quorlist VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 for target in "${targets[@]}"; do

@@ -160,6 +160,10 @@ std::string openFix(const NodeFacts& facts, int errorNumber, int itemNumber) {
         return shownPath(path->resolved.hostPath) + " is a directory, not a file. Fix: " + correct +
                ".";
       }
+      if (isNameRefusal(path->openError) || isNameRefusal(path->writeRefusal)) {
+        return shownPath(path->resolved.hostPath) + " holds " + refusedNameWords() +
+               ". Fix: " + correct + ".";
+      }
       if (itemNumber == BULLETIN_PATH_ITEM && bulletinNamesAnInput(facts)) {
         return "item 2 names a file the run reads (see the warning above). Fix: " + correct + ".";
       }

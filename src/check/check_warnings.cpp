@@ -33,7 +33,10 @@ bool isBlank(char c) {
 void warnAboutPathSpaces(CheckReport& report, const NodeFacts& facts, int itemNumber) {
   const std::string& value = facts.items[static_cast<std::size_t>(itemNumber - 1)].value;
   bool leading = !value.empty() && isBlank(value.front());
-  bool trailing = !value.empty() && isBlank(value.back());
+  // Where the system itself drops the spaces at the end of a name, the run finds the file meant.
+  const PathFacts* path = facts.pathOf(itemNumber);
+  bool trailing =
+      !value.empty() && isBlank(value.back()) && !(path != nullptr && path->trailingBlanksDropped);
   if (!leading && !trailing) return;
   std::string where = leading && trailing ? "at its start and its end"
                       : leading           ? "at its start"
@@ -298,10 +301,14 @@ void warnAboutSpecialFiles(CheckReport& report, const NodeFacts& facts) {
                      fix);
   }
   if (bulletin.isDevice) {
+    const std::string destination =
+        bulletin.deviceDestination.empty()
+            ? "and how the device takes it (a full device gives error 61) cannot be known "
+              "beforehand"
+            : bulletin.deviceDestination;
     warn(report, itemLabel(2) + ": " + shownPath(bulletin.resolved.hostPath) +
-                     " is a device: a run writes the bulletin to it, and how the device takes "
-                     "it (a full device gives error 61) cannot be known beforehand. Fix: " +
-                     fix);
+                     " is a device: a run writes the bulletin to it, " + destination +
+                     ". Fix: " + fix);
   }
 }
 

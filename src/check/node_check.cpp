@@ -103,6 +103,14 @@ void findWhatIsNoDirectory(FileSystem& host, PathFacts& facts) {
   facts.missingDirectory = parentOf(hostPath);
 }
 
+// True when the file system takes the name without the spaces at its end as the same name
+// (Windows drops them), so that the run finds the file that the sysop meant.
+bool dropsTrailingBlanks(FileSystem& host, const std::string& hostPath) {
+  std::size_t kept = hostPath.find_last_not_of(' ');
+  if (kept == std::string::npos || kept + 1 == hostPath.size()) return false;
+  return host.namesOneFileToBe(hostPath, hostPath.substr(0, kept + 1)).value_or(false);
+}
+
 PathFacts examinePath(FileSystem& host, WriteProbe& probe, const std::string& written,
                       Position where) {
   PathFacts facts;
@@ -115,6 +123,7 @@ PathFacts examinePath(FileSystem& host, WriteProbe& probe, const std::string& wr
   facts.resolved = resolveFilePath(host, text::fromBytes(written));
   const std::string& hostPath = facts.resolved.hostPath;
   facts.endsInSeparator = !written.empty() && std::strchr(SEPARATORS, written.back()) != nullptr;
+  facts.trailingBlanksDropped = dropsTrailingBlanks(host, hostPath);
   if (!facts.resolved.directoryFound) {
     findWhatIsNoDirectory(host, facts);
     return facts;
@@ -141,6 +150,7 @@ PathFacts examinePath(FileSystem& host, WriteProbe& probe, const std::string& wr
   facts.writeLockHeld = facts.exists && probe.writeLockHeld(hostPath);
   if (facts.writeLockHeld) facts.lockHolder = probe.lockHolder(hostPath);
   facts.isDevice = facts.exists && probe.isDevice(hostPath);
+  if (facts.isDevice) facts.deviceDestination = probe.deviceDestination(hostPath);
   facts.isNamedPipe = facts.exists && probe.isNamedPipe(hostPath);
   if (!facts.exists && !facts.isDirectory) facts.nearNames = nearNamesOf(host, hostPath);
   return facts;

@@ -39,6 +39,8 @@ struct PathFacts {
   bool writeLockHeld = false;          // another program holds its write lock now
   std::string lockHolder;              // that program, as "1234 (name)", where the system shows it
   bool isDevice = false;               // a character or block device, where it exists
+  std::string deviceDestination;       // where a write to that device goes, where it is known
+  bool trailingBlanksDropped = false;  // the system drops the blanks at the end of the name
   bool isNamedPipe = false;            // a named pipe, where it exists
   std::vector<std::string> nearNames;  // names in its directory close to a missing last part
 };

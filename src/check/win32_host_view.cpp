@@ -51,8 +51,24 @@ class HostWriteProbe : public WriteProbe {
     return last == L'\\' || last == L'/' ? static_cast<int>(ERROR_INVALID_NAME) : 0;
   }
 
-  bool isDevice(const std::string& path) override {
-    return path.find('\0') == std::string::npos && deviceOf(wideFromCodePage437(path));
+  // A device that is not there takes nothing; the run's open says so (68).
+  bool isDevice(const std::string& path) override { return deviceThere(path).has_value(); }
+
+  std::string deviceDestination(const std::string& path) override {
+    std::optional<std::wstring> device = deviceThere(path);
+    if (!device) return "";
+    if (isNullDevice(*device)) return "which keeps nothing: no caller ever sees it";
+    if (isConsoleName(*device)) {
+      return "which shows it on the console, over the run's own screen, and keeps nothing";
+    }
+    return "";
+  }
+
+ private:
+  static std::optional<std::wstring> deviceThere(const std::string& path) {
+    if (path.find('\0') != std::string::npos) return std::nullopt;
+    std::optional<std::wstring> device = deviceOf(wideFromCodePage437(path));
+    return device && isDeviceThere(*device) ? device : std::nullopt;
   }
 };
 

@@ -34,6 +34,9 @@ class WriteProbe {
   // True when `path` is a device (such as /dev/full), whose way of taking a write the check
   // cannot know without writing.
   virtual bool isDevice(const std::string& /*path*/) { return false; }
+  // Where a write to the device `path` goes, as words after "a run writes the bulletin to it,"
+  // ("which keeps nothing"); empty where the system does not say.
+  virtual std::string deviceDestination(const std::string& /*path*/) { return ""; }
 };
 
 // A probe that allows every write: for tests whose host is an in-memory file system.

@@ -105,6 +105,15 @@ bool isDirectoryRefusal(int systemError) {
   return systemError == EISDIR;
 }
 
+// The only byte that no POSIX file name holds is NUL, which the file layer refuses itself.
+bool isNameRefusal(int systemError) {
+  return systemError == EINVAL;
+}
+
+std::string refusedNameWords() {
+  return "a NUL byte, which no file name may hold";
+}
+
 std::string systemErrorText(int systemError) {
   return std::strerror(systemError);
 }

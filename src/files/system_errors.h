@@ -23,6 +23,11 @@ bool isMissingDirectory(int systemError);
 bool isMissingDirectoryOnTheWay(int systemError);
 // True when `systemError`, the answer of an open, says that the path names a directory.
 bool isDirectoryRefusal(int systemError);
+// True when `systemError` says that the system takes no file of that name at all, for a
+// character that it allows in no file name.
+bool isNameRefusal(int systemError);
+// What such a name holds, in words for the sysop ("a character that ... allows in no file name").
+std::string refusedNameWords();
 // The system's own words for `systemError`, for a report to the sysop.
 std::string systemErrorText(int systemError);
 // True when `systemError`, the answer of lockForWriting, says that the file system keeps no

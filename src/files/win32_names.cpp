@@ -10,15 +10,6 @@ namespace {
 
 constexpr std::wstring_view DEVICE_PREFIX = L"\\\\.\\";
 
-// The console's names reach the console through the system's own handling of these names,
-// whether or not the device namespace lists them.
-bool isConsoleName(const std::wstring& device) {
-  for (const wchar_t* name : {L"CON", L"CONIN$", L"CONOUT$"}) {
-    if (isSameNameIgnoringCase(device, name)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::wstring fullPathOf(const std::wstring& path) {
@@ -38,6 +29,15 @@ std::optional<std::wstring> deviceOf(const std::wstring& path) {
   return full.substr(DEVICE_PREFIX.size());
 }
 
+bool isConsoleName(const std::wstring& device) {
+  for (const wchar_t* name : {L"CON", L"CONIN$", L"CONOUT$"}) {
+    if (isSameNameIgnoringCase(device, name)) return true;
+  }
+  return false;
+}
+
+// The console's names reach the console through the system's own handling of these names,
+// whether or not the device namespace lists them.
 std::wstring deviceOpenName(const std::wstring& device) {
   return isConsoleName(device) ? device : std::wstring(DEVICE_PREFIX) + device;
 }
@@ -46,6 +46,7 @@ bool isNullDevice(const std::wstring& device) {
   return isSameNameIgnoringCase(device, L"NUL");
 }
 
+// The console is there whether or not the device namespace lists its names.
 bool isDeviceThere(const std::wstring& device) {
   if (device.find(L'\\') != std::wstring::npos || isConsoleName(device)) return true;
   wchar_t target[MAX_PATH];

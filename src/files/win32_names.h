@@ -21,6 +21,9 @@ std::optional<std::wstring> deviceOf(const std::wstring& path);
 // The name under which `device` is opened, wherever the path that led to it pointed.
 std::wstring deviceOpenName(const std::wstring& device);
 
+// True for the console's own names (CON, CONIN$, CONOUT$).
+bool isConsoleName(const std::wstring& device);
+
 // True for the device that takes every write and reads as an empty file.
 bool isNullDevice(const std::wstring& device);
 

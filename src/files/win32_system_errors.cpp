@@ -108,6 +108,15 @@ bool isDirectoryRefusal(int systemError) {
   return systemError == static_cast<int>(DIRECTORY_NOT_SUPPORTED);
 }
 
+bool isNameRefusal(int systemError) {
+  return systemError == ERROR_INVALID_NAME;
+}
+
+std::string refusedNameWords() {
+  return "a character that Windows allows in no file name (such as <, >, |, \" or a control "
+         "character)";
+}
+
 // The system's own words, without the line end and full stop it puts after them.
 std::string systemErrorText(int systemError) {
   char* words = nullptr;
