@@ -131,7 +131,7 @@ const Case CASES[] = {
        node.writeFile("CALL1.CFG", "CALLERS.LOG\nBULLETIN.TXT\nHEADER.TXT\n10\n2\n");
      },
      2,
-     {"warning: CALL1.CFG ends 5 lines with a line feed alone (the first is line 1)",
+     {"CALL1.CFG:1: warning: CALL1.CFG ends 5 lines with a line feed alone (the first is line 1)",
       "Fix: save CALL1.CFG with CR LF line ends",
       "Here: CALL1.CFG reads as fewer than five items because its lines end in a line feed "
       "alone."},
@@ -139,7 +139,7 @@ const Case CASES[] = {
     {"a trailing space after the bulletin's path",
      [](auto& node) { configureNode(node, "CALLERS.LOG", "BULLETIN.TXT ", "HEADER.TXT"); },
      1,
-     {"warning: item 2 (the bulletin's path) has spaces or tabs at its end: "
+     {"CALL1.CFG:2: warning: item 2 (the bulletin's path) has spaces or tabs at its end: "
       "\"BULLETIN.TXT<SPACE>\""},
      "",
      {"1"},
@@ -234,7 +234,7 @@ const Case CASES[] = {
     {"a header line with a comma",
      [](auto& node) { node.writeFile("HEADER.TXT", "Welcome, callers\r\n"); },
      1,
-     {"warning: the header file HEADER.TXT, line 1: \"Welcome, callers\" is split at its comma"}},
+     {"HEADER.TXT:1: warning: the header file's line \"Welcome, callers\" is split at its comma"}},
     {"a header saved with line feeds alone",
      [](auto& node) { node.writeFile("HEADER.TXT", "Welcome\nSecond line\n"); },
      1,
@@ -362,6 +362,22 @@ const Case CASES[] = {
      {"and the directory NEW.LOG does not exist: a run would stop when it opens NEW.LOG/ (error "
       "76). Fix: remove the separator"},
      "Error 76 at pgm-ctr: 20"},
+    {"a listing limit that no count meets",
+     [](auto& node) {
+       node.writeFile("CALL1.CFG",
+                      configuration("CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT", "2.5", "2"));
+     },
+     1,
+     {"CALL1.CFG:4: warning: item 4 (maxEntries) is 2.5, which no count of listed calls meets, "
+      "so it never ends the listing: a run lists every call in the caller log (2 calls now)."}},
+    {"a bulletin longer than 64 KiB",
+     [](auto& node) {
+       std::string line(30000, '=');
+       node.writeFile("HEADER.TXT", line + "\r\n" + line + "\r\n" + line + "\r\n");
+     },
+     1,
+     {"warning: the bulletin would be 90,322 bytes, more than 64 KiB: a caller at 2400 bps takes "
+      "6 minutes 17 seconds to read it."}},
     {"a header path through the bulletin file",
      [](auto& node) { configureNode(node, "CALLERS.LOG", "S]ER", "S]ER/."); },
      2,
@@ -434,6 +450,45 @@ TEST(Check, ADirectoryTheBoardCannotWrite) {
   EXPECT_TRUE(says(checked, "A run would stop with \"Error 75 at pgm-ctr: 20\"."));
   PaneRun run = terminal.run(asNobody({{"1"}, node.path()}));
   EXPECT_EQ(reportOnScreen(run), "Error 75 at pgm-ctr: 20");
+}
+
+// Root may write where the board's user may not: the check says whom it checked as, and how to
+// check as the owner of the node's directory instead.
+TEST(Check, SaysWhomItCheckedAs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the node to nobody";
+  ScratchDirectory node;
+  writeTwoCallNode(node);
+  EXPECT_TRUE(says(check(node, {"1"}), "Checked as user root: whether a run may read or write"));
+  EXPECT_EQ(check(node, {"-q", "1"}).standardOutput, "");
+  ASSERT_EQ(::chown(node.path().c_str(), NOBODY, NOBODY), 0);
+  ProgramEnding checked = check(node, {"-q", "1"});
+  EXPECT_EQ(checked.exitStatus, 1);
+  EXPECT_EQ(checked.standardOutput,
+            "warning: checked as root, who may read and write where the board's user may not: a "
+            "file found writable here may be refused to the board's runs. Fix: check as the user "
+            "that runs the board: sudo -u nobody quorlist-check 1\n");
+}
+
+// Every node of the directory at once: a line for each, in the order of their numbers, then
+// each node's findings, and the worst status; each node ends as its own run ends.
+TEST(Check, AllNodesAtOnce) {
+  Terminal terminal;
+  ScratchDirectory node;
+  writeTwoCallNode(node);
+  node.writeFile("CALL2.CFG", configuration("CALLERS.LOG", "BULL2.TXT", "NONE.TXT", "10", "2"));
+  node.writeFile("call10.cfg", configuration("CALLERS.LOG", "BULL10.TXT", "HEADER.TXT", "1", "0"));
+  ProgramEnding all = check(node, {"--all"});
+  EXPECT_EQ(all.exitStatus, 2);
+  EXPECT_EQ(all.standardOutput.rfind("Node 1: 0 warnings; a run would list 2 calls", 0), 0U)
+      << all.standardOutput;
+  EXPECT_TRUE(says(all,
+                   "\nNode 2: 1 warning; a run would stop with \"Error 53 at pgm-ctr: 22\".\n"
+                   "Node 10: 0 warnings; a run would list 1 call"));
+  EXPECT_TRUE(says(all, "\n\nNode 2 (CALL2.CFG):\nCALL2.CFG:3: warning: item 3"));
+  ProgramEnding quiet = check(node, {"--all", "-q"});
+  EXPECT_EQ(quiet.standardOutput.rfind("Node 2 (CALL2.CFG):\n", 0), 0U) << quiet.standardOutput;
+  EXPECT_EQ(reportOnScreen(terminal.run({{"2"}, node.path()})), "Error 53 at pgm-ctr: 22");
+  EXPECT_EQ(reportOnScreen(terminal.run({{"10"}, node.path()})), "");
 }
 
 // A writer blocked on a named pipe waits for a reader; the check must not be that reader,
@@ -569,7 +624,7 @@ TEST(Check, RawPreviewIsTheBulletinARunWrites) {
     ScratchDirectory node;
     n.make(node);
     ProgramEnding preview = check(node, {"--preview", "--raw", "1"});
-    ASSERT_EQ(preview.exitStatus, 0) << preview.standardError;
+    ASSERT_NE(preview.exitStatus, 2) << preview.standardError;  // the largest has warnings
     ASSERT_FALSE(node.exists("BULLETIN.TXT"));
     ProgramCommand run{{"1"}, node.path()};
     ASSERT_EQ(runWithoutTerminal(run).exitStatus, 0);
@@ -604,10 +659,11 @@ TEST(Check, QuietShowsOnlyWarningsAndErrors) {
   EXPECT_EQ(clean.exitStatus, 0);
   EXPECT_EQ(clean.standardOutput, "");
   node.writeFile("CALLERS.LOG", "");
-  ProgramEnding warned = check(node, {"--quiet", "1"});
+  ProgramEnding warned = check(node, {"-q", "1"});
   EXPECT_EQ(warned.exitStatus, 1);
   EXPECT_EQ(warned.standardOutput,
-            "warning: item 1 (the caller log's path): CALLERS.LOG holds no record (0 bytes), so "
+            "CALL1.CFG:1: warning: item 1 (the caller log's path): CALLERS.LOG holds no record (0 "
+            "bytes), so "
             "a run lists nobody. Fix: check that item 1 in CALL1.CFG names the log the board "
             "writes.\n");
 }
@@ -621,7 +677,10 @@ TEST(Check, CommandLine) {
   };
   const std::string TRY = "Try 'quorlist-check --help' for more information.\n";
   const Usage USAGES[] = {
-      {{"--help"}, 0, "Usage: quorlist-check [--preview [--raw | --html]] [--quiet] NODE\n", ""},
+      {{"--help"},
+       0,
+       "Usage: quorlist-check [--preview [--raw | --html [--title TEXT]]] [-q] NODE\n",
+       ""},
       {{"--version"}, 0, "quorlist-check 0.8.31 (quorlist v0831)\n", ""},
       {{}, 64, "", "quorlist-check: a NODE is needed, as in: quorlist-check 1\n" + TRY},
       {{"   "}, 64, "", "quorlist-check: a NODE is needed, as in: quorlist-check 1\n" + TRY},
@@ -631,6 +690,12 @@ TEST(Check, CommandLine) {
        64,
        "",
        "quorlist-check: --raw and --html exclude each other\n" + TRY},
+      {{"--preview", "--title", "T", "1"}, 64, "", "quorlist-check: --title needs --html\n" + TRY},
+      {{"--all", "1"}, 64, "", "quorlist-check: --all checks every node: give no NODE\n" + TRY},
+      {{"--all", "--preview"},
+       64,
+       "",
+       "quorlist-check: --all and --preview exclude each other\n" + TRY},
       {{"--frobnicate", "1"},
        64,
        "",

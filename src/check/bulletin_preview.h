@@ -1,6 +1,7 @@
 // The bulletin a run would write, shown to a person: as UTF-8 text with each byte's code page
-// 437 glyph (the screen's own table), or as one self-contained HTML page of the same text. The
-// raw bytes need no rendering: they are printed as they are.
+// 437 glyph (the screen's own table), or as one self-contained HTML page that looks as a
+// caller's terminal shows the bulletin. The raw bytes need no rendering: they are printed as
+// they are. Both are plain functions of the bulletin's bytes, for any program that shows one.
 #pragma once
 
 #include <string>
@@ -11,8 +12,13 @@ namespace quorlist {
 // Each CR LF becomes a line feed; every other byte, control bytes included, its glyph.
 std::string previewAsUtf8(std::string_view bulletin);
 
-// A page whose text is previewAsUtf8 of the bulletin, in a <pre> in a monospace font: UTF-8,
-// every byte of the text escaped, no script and nothing loaded from elsewhere.
-std::string previewAsHtml(std::string_view bulletin);
+inline constexpr std::string_view DEFAULT_PAGE_TITLE = "Last callers";
+
+// A page of the bulletin as a caller sees it: the control lines that the board acts on (the
+// opening and the closing line) left out; the sysop's colour codes (ESC [ ... m) turned into the
+// 16 colours of the PC's text screen, bold as the bright colour, and every other escape
+// sequence dropped; the rest as previewAsUtf8 gives it, light grey on black in a monospace
+// font. UTF-8, every byte of the text escaped, no script and nothing loaded from elsewhere.
+std::string previewAsHtml(std::string_view bulletin, std::string_view title = DEFAULT_PAGE_TITLE);
 
 }  // namespace quorlist

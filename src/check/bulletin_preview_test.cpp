@@ -29,12 +29,39 @@ TEST(BulletinPreview, TheHtmlPageEscapesEveryByteOfText) {
   std::string page = previewAsHtml("{NS\r\n<script>alert(1)</script> & \"O'HARA\"\r\n");
   EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0U);
   EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
-  EXPECT_NE(page.find("<pre>\n{NS\n&lt;script&gt;alert(1)&lt;/script&gt; &amp; "
+  EXPECT_NE(page.find("<pre>\n&lt;script&gt;alert(1)&lt;/script&gt; &amp; "
                       "&quot;O&#39;HARA&quot;\n</pre>"),
             std::string::npos);
   EXPECT_EQ(page.find("<script"), std::string::npos);
   for (const char* outside : {"://", "src=", "href=", "@import", "url("})
     EXPECT_EQ(page.find(outside), std::string::npos) << outside;
+}
+
+// What the board shows of the head: the control lines left out, each colour code the colour of
+// its text, every other escape sequence gone.
+TEST(BulletinPreview, TheHtmlPageShowsWhatACallersTerminalShows) {
+  struct Case {
+    std::string bulletin;
+    std::string text;  // what the page's <pre> holds
+  };
+  const std::string YELLOW = "<span style=\"color:#ffff55;background-color:#000000\">";
+  const std::string RED_ON_BLUE = "<span style=\"color:#aa0000;background-color:#0000aa\">";
+  const Case CASES[] = {
+      {"{NS\r\nHEAD\r\n{PB\r\n", "HEAD\n"},
+      {"\x1B[1;33mHi\x1B[0m there\r\n", YELLOW + "Hi</span> there\n"},
+      {"\x1B[93mHi\x1B[m\r\n", YELLOW + "Hi</span>\n"},
+      {"\x1B[31;44mA\x1B[2JB\x1B[0m", RED_ON_BLUE + "AB</span>"},
+      {"\x1B[5;7mA\x1B]0;title\x07"
+       "B\x1B(0C\x07\x1B",
+       "ABC\u2022"},
+      {"\x1B[1m\x1B[0mplain\x1B[", "plain"},
+  };
+  for (const Case& c : CASES) {
+    std::string page = previewAsHtml(c.bulletin);
+    std::size_t start = page.find("<pre>\n") + 6;
+    EXPECT_EQ(page.substr(start, page.find("</pre>") - start), c.text) << c.bulletin;
+  }
+  EXPECT_NE(previewAsHtml("", "Node <1>").find("<title>Node &lt;1&gt;</title>"), std::string::npos);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "check/all_nodes.h"
 #include "check/bulletin_preview.h"
 #include "check/check_options.h"
 #include "check/check_report.h"
@@ -44,13 +45,14 @@ std::string reportText(const CheckReport& report, bool quiet) {
   return text;
 }
 
-std::string previewText(const quorlist::NodeFacts& facts, PreviewForm form) {
+std::string previewText(const quorlist::NodeFacts& facts, PreviewForm form,
+                        const std::string& title) {
   if (!facts.bulletinWritten) return "";
   switch (form) {
     case PreviewForm::RAW:
       return facts.bulletin;
     case PreviewForm::HTML:
-      return quorlist::previewAsHtml(facts.bulletin);
+      return quorlist::previewAsHtml(facts.bulletin, title);
     default:
       return quorlist::previewAsUtf8(facts.bulletin);
   }
@@ -77,6 +79,22 @@ int writeFindings(const std::string& output, const std::string& errors, int stat
   return status;
 }
 
+int checkAllNodes(bool quiet) {
+  std::vector<quorlist::NodeReport> nodes;
+  for (const std::string& node :
+       quorlist::nodesInDirectory(quorlist::hostFileSystemKeepingTimes())) {
+    quorlist::NodeFacts facts = quorlist::checkNode({node}, quorlist::hostFileSystemKeepingTimes(),
+                                                    quorlist::hostWriteProbe());
+    facts.user = quorlist::checkingUser();
+    nodes.push_back({node, facts.configName, quorlist::reportOn(facts)});
+  }
+  if (nodes.empty()) {
+    std::fprintf(stderr, "quorlist-check: no node here: no CALL<n>.CFG in this directory\n");
+    return quorlist::CHECK_FAILS;
+  }
+  return writeFindings(quorlist::allNodesText(nodes, quiet), "", quorlist::worstStatus(nodes));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,16 +106,18 @@ int main(int argc, char** argv) {
                              std::string(quorlist::VERSION) + ")\n",
                          "", 0);
   }
+  if (options.allNodes) return checkAllNodes(options.quiet);
   if (quorlist::takeNodeArgument(options.operands).length() == 0) {
     return usageError("a NODE is needed, as in: quorlist-check 1");
   }
   quorlist::NodeFacts facts = quorlist::checkNode(
       options.operands, quorlist::hostFileSystemKeepingTimes(), quorlist::hostWriteProbe());
+  facts.user = quorlist::checkingUser();
   CheckReport report = quorlist::reportOn(facts);
   if (options.preview == PreviewForm::NONE) {
     return writeFindings(reportText(report, options.quiet), "", report.exitStatus());
   }
   if (options.preview == PreviewForm::RAW) quorlist::writeStandardOutputAsBytes();
-  return writeFindings(previewText(facts, options.preview), reportText(report, true),
+  return writeFindings(previewText(facts, options.preview, options.title), reportText(report, true),
                        report.exitStatus());
 }

@@ -5,14 +5,17 @@
 namespace quorlist {
 
 const char* const CHECK_USAGE =
-    "Usage: quorlist-check [--preview [--raw | --html]] [--quiet] NODE\n"
+    "Usage: quorlist-check [--preview [--raw | --html [--title TEXT]]] [-q] NODE\n"
+    "       quorlist-check --all [-q]\n"
     "       quorlist-check --help | --version\n"
     "Tells what 'quorlist NODE' would do in this directory, and why, and changes nothing.\n"
     "\n"
-    "  --preview   print the bulletin a run would write, as UTF-8 text\n"
-    "  --raw       with --preview: print it byte for byte as a run would write it\n"
-    "  --html      with --preview: print it as one HTML page\n"
-    "  --quiet     print only warnings and errors\n"
+    "  --preview     print the bulletin a run would write, as UTF-8 text\n"
+    "  --raw         with --preview: print it byte for byte as a run would write it\n"
+    "  --html        with --preview: print it as one HTML page that looks like the board\n"
+    "  --title TEXT  with --html: the page's title\n"
+    "  --all         check every node of the directory (each CALL<n>.CFG)\n"
+    "  -q, --quiet   print only warnings and errors\n"
     "  --help      print this help and exit\n"
     "  --version   print the version and exit\n"
     "\n"
@@ -22,21 +25,26 @@ const char* const CHECK_USAGE =
 
 namespace {
 
-enum OptionCode { PREVIEW = 256, RAW, HTML, QUIET, HELP, VERSION_OPTION };
+enum OptionCode { PREVIEW = 256, RAW, HTML, TITLE, ALL, HELP, VERSION_OPTION, QUIET = 'q' };
 
 const option LONG_OPTIONS[] = {
     {"preview", no_argument, nullptr, PREVIEW},
     {"raw", no_argument, nullptr, RAW},
     {"html", no_argument, nullptr, HTML},
+    {"title", required_argument, nullptr, TITLE},
+    {"all", no_argument, nullptr, ALL},
     {"quiet", no_argument, nullptr, QUIET},
     {"help", no_argument, nullptr, HELP},
     {"version", no_argument, nullptr, VERSION_OPTION},
     {nullptr, 0, nullptr, 0},
 };
 
-std::string formError(bool preview, bool raw, bool html) {
+std::string formError(const CheckOptions& options, bool preview, bool raw, bool html, bool titled) {
   if (raw && html) return "--raw and --html exclude each other";
   if ((raw || html) && !preview) return std::string(raw ? "--raw" : "--html") + " needs --preview";
+  if (titled && !html) return "--title needs --html";
+  if (options.allNodes && preview) return "--all and --preview exclude each other";
+  if (options.allNodes && !options.operands.empty()) return "--all checks every node: give no NODE";
   return "";
 }
 
@@ -44,9 +52,9 @@ std::string formError(bool preview, bool raw, bool html) {
 
 CheckOptions readCheckOptions(int argc, char** argv) {
   CheckOptions options;
-  bool preview = false, raw = false, html = false;
+  bool preview = false, raw = false, html = false, titled = false;
   optind = 0;  // a fresh scan, also when called more than once
-  for (int code; (code = getopt_long(argc, argv, "", LONG_OPTIONS, nullptr)) != -1;) {
+  for (int code; (code = getopt_long(argc, argv, "q", LONG_OPTIONS, nullptr)) != -1;) {
     switch (code) {
       case PREVIEW:
         preview = true;
@@ -59,6 +67,13 @@ CheckOptions readCheckOptions(int argc, char** argv) {
         break;
       case QUIET:
         options.quiet = true;
+        break;
+      case TITLE:
+        titled = true;
+        options.title = optarg;
+        break;
+      case ALL:
+        options.allNodes = true;
         break;
       case HELP:
         options.help = true;
@@ -73,7 +88,7 @@ CheckOptions readCheckOptions(int argc, char** argv) {
   for (int i = optind; i < argc; ++i)
     options.operands.emplace_back(argv[i]);
   if (options.usable) {
-    options.usageError = formError(preview, raw, html);
+    options.usageError = formError(options, preview, raw, html, titled);
     options.usable = options.usageError.empty();
   }
   if (preview)

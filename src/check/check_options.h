@@ -12,6 +12,8 @@ enum class PreviewForm { NONE, UTF8, RAW, HTML };
 struct CheckOptions {
   PreviewForm preview = PreviewForm::NONE;
   bool quiet = false;
+  bool allNodes = false;  // --all: every CALL<n>.CFG of the directory
+  std::string title;      // --title: the HTML page's title; empty for the usual one
   bool help = false;
   bool version = false;
   std::vector<std::string> operands;  // the node argument's words, as quorlist would get them

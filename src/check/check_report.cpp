@@ -63,6 +63,10 @@ void describeSettings(const NodeFacts& facts, CheckReport& report) {
   report.settings.push_back("Node " + quotedBytes(facts.nodeArgument) + ": configuration file " +
                             facts.configName);
   report.settings.push_back("  " + pathStatus(facts.config, false));
+  if (!facts.user.name.empty()) {
+    report.settings.push_back("Checked as user " + facts.user.name +
+                              ": whether a run may read or write a file is judged for this user");
+  }
   for (std::size_t i = 0; i < facts.items.size(); ++i) {
     int itemNumber = static_cast<int>(i) + 1;
     const ItemFacts& item = facts.items[i];

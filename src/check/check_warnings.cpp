@@ -5,6 +5,7 @@
 #include "check/report_words.h"
 #include "files/number_item.h"
 #include "scan/caller_log.h"
+#include "scan/caller_scan.h"
 
 namespace quorlist {
 
@@ -14,16 +15,32 @@ void warn(CheckReport& report, const std::string& message) {
   report.warnings.push_back("warning: " + message);
 }
 
-// Line feeds with no carriage return before them, and the line of the first.
+// A warning tied to a line of a file starts as a compiler's does, "FILE:LINE: warning: ...", so
+// that an editor can jump to it.
+void warnAt(CheckReport& report, const std::string& fileName, std::size_t line,
+            const std::string& message) {
+  report.warnings.push_back(fileName + ":" + std::to_string(line) + ": warning: " + message);
+}
+
+// A warning about an item of the configuration, tied to the line it was read from.
+void warnOnItem(CheckReport& report, const NodeFacts& facts, int itemNumber,
+                const std::string& message) {
+  const ItemFacts& item = facts.items[static_cast<std::size_t>(itemNumber - 1)];
+  warnAt(report, facts.configName, lineOf(facts.configBytes, item.start), message);
+}
+
+// Line feeds with no carriage return before them, tied to the line of the first.
 void warnAboutBareLineFeeds(CheckReport& report, const std::string& bytes,
-                            const std::string& fileName, const std::string& consequence) {
+                            const std::string& fileName, const std::string& what,
+                            const std::string& consequence) {
   std::size_t first = 0;
   std::size_t count = bareLineFeeds(bytes, &first);
   if (count == 0) return;
-  warn(report, fileName + " ends " + counted(count, "line", "lines") +
-                   " with a line feed alone (the first is line " + std::to_string(first) +
-                   "): a line feed alone does not end an item, " + consequence + ". Fix: save " +
-                   fileName + " with CR LF line ends (DOS line ends).");
+  warnAt(report, fileName, first,
+         what + " ends " + counted(count, "line", "lines") +
+             " with a line feed alone (the first is line " + std::to_string(first) +
+             "): a line feed alone does not end an item, " + consequence + ". Fix: save " +
+             fileName + " with CR LF line ends (DOS line ends).");
 }
 
 bool isBlank(char c) {
@@ -41,10 +58,11 @@ void warnAboutPathSpaces(CheckReport& report, const NodeFacts& facts, int itemNu
   std::string where = leading && trailing ? "at its start and its end"
                       : leading           ? "at its start"
                                           : "at its end";
-  warn(report, itemLabel(itemNumber) + " has spaces or tabs " + where + ": " + quotedBytes(value) +
-                   " names a file whose name holds them, not the one without them. Fix: remove "
-                   "them from item " +
-                   std::to_string(itemNumber) + " in " + facts.configName + ".");
+  warnOnItem(report, facts, itemNumber,
+             itemLabel(itemNumber) + " has spaces or tabs " + where + ": " + quotedBytes(value) +
+                 " names a file whose name holds them, not the one without them. Fix: remove "
+                 "them from item " +
+                 std::to_string(itemNumber) + " in " + facts.configName + ".");
 }
 
 // The earlier path items that a comma ended while more followed on the same line.
@@ -89,16 +107,18 @@ void warnAboutShiftedItems(CheckReport& report, const NodeFacts& facts) {
     }
     if (reads.empty()) continue;
     if (std::string rest = restOfANumberLine(facts, itemNumber); !rest.empty()) {
-      warn(report, itemLabel(itemNumber) + reads + ": the items look shifted: " + rest +
-                       ". Fix: write nothing on the number lines but the number.");
+      warnOnItem(report, facts, itemNumber,
+                 itemLabel(itemNumber) + reads + ": the items look shifted: " + rest +
+                     ". Fix: write nothing on the number lines but the number.");
       continue;
     }
     std::string cause = commaEndedPaths(facts, itemNumber);
-    warn(report, itemLabel(itemNumber) + reads +
-                     ": the items look shifted, as when a comma inside a path splits it in two" +
-                     (cause.empty() ? "" : " (" + cause + ")") +
-                     ". Fix: put a path that holds a comma between double quotes, and write "
-                     "nothing on the number lines but the number.");
+    warnOnItem(report, facts, itemNumber,
+               itemLabel(itemNumber) + reads +
+                   ": the items look shifted, as when a comma inside a path splits it in two" +
+                   (cause.empty() ? "" : " (" + cause + ")") +
+                   ". Fix: put a path that holds a comma between double quotes, and write "
+                   "nothing on the number lines but the number.");
   }
 }
 
@@ -109,17 +129,19 @@ bool missingFile(const PathFacts& path) {
 void warnAboutMissingFiles(CheckReport& report, const NodeFacts& facts) {
   if (facts.callerLogFile && missingFile(*facts.callerLogFile)) {
     const PathFacts& log = *facts.callerLogFile;
-    warn(report, itemLabel(1) + ": " + shownPath(log.resolved.hostPath) +
-                     " does not exist; a run would create it empty and list nobody." +
-                     nearNamesSentence(log) + " Fix: correct item 1 in " + facts.configName +
-                     " to name the log the board writes.");
+    warnOnItem(report, facts, 1,
+               itemLabel(1) + ": " + shownPath(log.resolved.hostPath) +
+                   " does not exist; a run would create it empty and list nobody." +
+                   nearNamesSentence(log) + " Fix: correct item 1 in " + facts.configName +
+                   " to name the log the board writes.");
   }
   if (facts.headerFile && missingFile(*facts.headerFile)) {
     const PathFacts& header = *facts.headerFile;
-    warn(report, itemLabel(3) + ": " + shownPath(header.resolved.hostPath) +
-                     " does not exist, so a run would stop when it opens it (error 53)." +
-                     nearNamesSentence(header) + " Fix: create the header file, or correct " +
-                     "item 3 in " + facts.configName + ".");
+    warnOnItem(report, facts, 3,
+               itemLabel(3) + ": " + shownPath(header.resolved.hostPath) +
+                   " does not exist, so a run would stop when it opens it (error 53)." +
+                   nearNamesSentence(header) + " Fix: create the header file, or correct " +
+                   "item 3 in " + facts.configName + ".");
   }
 }
 
@@ -141,15 +163,18 @@ void warnAboutNoDirectory(CheckReport& report, const NodeFacts& facts, int itemN
                       errorAtOpenOf(facts, itemNumber);
   std::string item = std::to_string(itemNumber) + " in " + facts.configName + ".";
   if (path.endsInSeparator) {
-    warn(report, itemLabel(itemNumber) + " ends in a separator, so it names a directory, and " +
-                     noDirectoryText(path) + ": " + stops +
-                     ". Fix: remove the separator at the end of item " + item);
+    warnOnItem(report, facts, itemNumber,
+               itemLabel(itemNumber) + " ends in a separator, so it names a directory, and " +
+                   noDirectoryText(path) + ": " + stops +
+                   ". Fix: remove the separator at the end of item " + item);
   } else if (path.fileOnTheWay) {
-    warn(report, itemLabel(itemNumber) + ": " + noDirectoryText(path) + ", so " + stops +
-                     ". Fix: correct item " + item);
+    warnOnItem(report, facts, itemNumber,
+               itemLabel(itemNumber) + ": " + noDirectoryText(path) + ", so " + stops +
+                   ". Fix: correct item " + item);
   } else {
-    warn(report, itemLabel(itemNumber) + ": " + noDirectoryText(path) + ", so " + stops +
-                     ". Fix: create the directory, or correct item " + item);
+    warnOnItem(report, facts, itemNumber,
+               itemLabel(itemNumber) + ": " + noDirectoryText(path) + ", so " + stops +
+                   ". Fix: create the directory, or correct item " + item);
   }
 }
 
@@ -165,13 +190,14 @@ void warnAboutDirectories(CheckReport& report, const NodeFacts& facts) {
     bool written = bulletin || (itemNumber == CALLER_LOG_PATH_ITEM && missingFile(path));
     if (!written || path.writeRefusal == 0 || path.isDirectory || path.isNamedPipe) continue;
     std::string what = bulletin ? "written" : "created";
-    warn(report, itemLabel(itemNumber) + ": " + shownPath(path.resolved.hostPath) + " cannot be " +
-                     what + " by this user: " + refusalText(path.writeRefusal) +
-                     ". Fix: give the user that runs the board the right to write " +
-                     (path.exists ? shownPath(path.resolved.hostPath)
-                                  : shownPath(hostDirectoryOf(path.resolved.hostPath))) +
-                     ", or correct item " + std::to_string(itemNumber) + " in " + facts.configName +
-                     ".");
+    warnOnItem(report, facts, itemNumber,
+               itemLabel(itemNumber) + ": " + shownPath(path.resolved.hostPath) + " cannot be " +
+                   what + " by this user: " + refusalText(path.writeRefusal) +
+                   ". Fix: give the user that runs the board the right to write " +
+                   (path.exists ? shownPath(path.resolved.hostPath)
+                                : shownPath(hostDirectoryOf(path.resolved.hostPath))) +
+                   ", or correct item " + std::to_string(itemNumber) + " in " + facts.configName +
+                   ".");
   }
 }
 
@@ -204,9 +230,10 @@ void warnAboutSameFiles(CheckReport& report, const NodeFacts& facts) {
         refused ? "A run refuses it and stops with error 75 before it empties anything."
                 : "A run would empty that file and write the bulletin into it.";
     if (!refused) report.destroysFile = true;
-    warn(report, itemLabel(2) + " names the same file as " + input.what + ": " +
-                     shownPath(bulletin.resolved.hostPath) + ". " + outcome +
-                     " Fix: correct item 2 in " + facts.configName + ".");
+    warnOnItem(report, facts, 2,
+               itemLabel(2) + " names the same file as " + input.what + ": " +
+                   shownPath(bulletin.resolved.hostPath) + ". " + outcome +
+                   " Fix: correct item 2 in " + facts.configName + ".");
   }
 }
 
@@ -218,13 +245,13 @@ void warnAboutDriveLetters(CheckReport& report, const NodeFacts& facts) {
     const PathFacts& path = *facts.pathOf(itemNumber);
     if (path.badName || !path.landing || path.landing->folder) continue;
     std::string drive = path.written.substr(0, 2);
-    warn(report, itemLabel(itemNumber) + " starts with the drive letter " + drive +
-                     ", which names no drive on this machine: it is dropped, and the path "
-                     "lands at " +
-                     shownPath(path.resolved.hostPath) + ". Fix: set QUORLIST_DRIVE_" +
-                     std::string(1, path.landing->letter) +
-                     " to the folder that stands for drive " + drive +
-                     ", or write the path as this machine names the file.");
+    warnOnItem(report, facts, itemNumber,
+               itemLabel(itemNumber) + " starts with the drive letter " + drive +
+                   ", which names no drive on this machine: it is dropped, and the path "
+                   "lands at " +
+                   shownPath(path.resolved.hostPath) + ". Fix: set QUORLIST_DRIVE_" +
+                   std::string(1, path.landing->letter) + " to the folder that stands for drive " +
+                   drive + ", or write the path as this machine names the file.");
   }
 }
 
@@ -233,10 +260,11 @@ void warnAboutEmptyLog(CheckReport& report, const NodeFacts& facts) {
   const PathFacts& log = *facts.callerLogFile;
   if (!log.exists || log.openError != 0 || recordCountForLength(log.size) > 0) return;
   if (log.isNamedPipe || log.isDevice) return;
-  warn(report, itemLabel(1) + ": " + shownPath(log.resolved.hostPath) + " holds no record (" +
-                   counted(log.size, "byte", "bytes") +
-                   "), so a run lists nobody. Fix: check that item 1 in " + facts.configName +
-                   " names the log the board writes.");
+  warnOnItem(report, facts, 1,
+             itemLabel(1) + ": " + shownPath(log.resolved.hostPath) + " holds no record (" +
+                 counted(log.size, "byte", "bytes") +
+                 "), so a run lists nobody. Fix: check that item 1 in " + facts.configName +
+                 " names the log the board writes.");
 }
 
 // Header lines that a comma outside quotes splits into two bulletin lines.
@@ -253,10 +281,10 @@ void warnAboutSplitHeaderLines(CheckReport& report, const NodeFacts& facts) {
     std::size_t end = facts.headerBytes.find('\r', item.start);
     std::string whole =
         facts.headerBytes.substr(start, end == std::string::npos ? end : end - start);
-    warn(report, "the header file " + shownPath(facts.headerFile->resolved.hostPath) + ", line " +
-                     std::to_string(line) + ": " + quotedBytes(whole) +
-                     " is split at its comma into separate bulletin lines. Fix: put that line "
-                     "between double quotes.");
+    warnAt(report, shownPath(facts.headerFile->resolved.hostPath), line,
+           "the header file's line " + quotedBytes(whole) +
+               " is split at its comma into separate bulletin lines. Fix: put that line "
+               "between double quotes.");
   }
 }
 
@@ -294,11 +322,12 @@ void warnAboutSpecialFiles(CheckReport& report, const NodeFacts& facts) {
   const PathFacts& bulletin = *facts.bulletinFile;
   const std::string fix = "name a file in item 2 in " + facts.configName + ".";
   if (bulletin.isNamedPipe) {
-    warn(report, itemLabel(2) + ": " + shownPath(bulletin.resolved.hostPath) +
-                     " is a named pipe: a run writes the bulletin into it while another program "
-                     "reads it, and stops with error 68 when none does. The check does not open "
-                     "it, so it cannot know which; it takes it that none reads. Fix: " +
-                     fix);
+    warnOnItem(report, facts, 2,
+               itemLabel(2) + ": " + shownPath(bulletin.resolved.hostPath) +
+                   " is a named pipe: a run writes the bulletin into it while another program "
+                   "reads it, and stops with error 68 when none does. The check does not open "
+                   "it, so it cannot know which; it takes it that none reads. Fix: " +
+                   fix);
   }
   if (bulletin.isDevice) {
     const std::string destination =
@@ -306,10 +335,62 @@ void warnAboutSpecialFiles(CheckReport& report, const NodeFacts& facts) {
             ? "and how the device takes it (a full device gives error 61) cannot be known "
               "beforehand"
             : bulletin.deviceDestination;
-    warn(report, itemLabel(2) + ": " + shownPath(bulletin.resolved.hostPath) +
-                     " is a device: a run writes the bulletin to it, " + destination +
-                     ". Fix: " + fix);
+    warnOnItem(report, facts, BULLETIN_PATH_ITEM,
+               itemLabel(BULLETIN_PATH_ITEM) + ": " + shownPath(bulletin.resolved.hostPath) +
+                   " is a device: a run writes the bulletin to it, " + destination +
+                   ". Fix: " + fix);
   }
+}
+
+// A maxEntries that no count of listed calls meets lists the whole log, however long it grows.
+void warnAboutEndlessListing(CheckReport& report, const NodeFacts& facts) {
+  if (static_cast<int>(facts.items.size()) < MAX_ENTRIES_ITEM) return;
+  if (listingLimitCanBeMet(facts.settings.maxEntries)) return;
+  warnOnItem(report, facts, MAX_ENTRIES_ITEM,
+             itemLabel(MAX_ENTRIES_ITEM) + " is " + numberText(facts.settings.maxEntries) +
+                 ", which no count of listed calls meets, so it never ends the listing: a run "
+                 "lists every call in the caller log (" +
+                 counted(static_cast<std::uint64_t>(facts.ending.listedCalls), "call", "calls") +
+                 " now). Fix: write how many calls to list, a whole number such as 10, in item " +
+                 std::to_string(MAX_ENTRIES_ITEM) + " in " + facts.configName + ".");
+}
+
+// How long a caller takes to read `bytes` at 2400 bps: ten bits a byte (a start and a stop bit
+// with each eight), as "4 minutes 33 seconds".
+std::string readingTime(std::uint64_t bytes) {
+  constexpr std::uint64_t BYTES_A_SECOND = 2400 / 10;
+  std::uint64_t seconds = (bytes + BYTES_A_SECOND - 1) / BYTES_A_SECOND;
+  // Built by appends: a literal joined to a temporary string trips GCC 12's -Wrestrict.
+  std::string time;
+  if (seconds >= 60) time.append(counted(seconds / 60, "minute", "minutes"));
+  if (seconds % 60 != 0 || seconds < 60) {
+    if (!time.empty()) time.append(" ");
+    time.append(counted(seconds % 60, "second", "seconds"));
+  }
+  return time;
+}
+
+void warnAboutLongBulletin(CheckReport& report, const NodeFacts& facts) {
+  constexpr std::uint64_t LONGEST_BULLETIN = 64 * 1024;
+  if (!facts.bulletinWritten || facts.bulletin.size() <= LONGEST_BULLETIN) return;
+  std::string size = counted(facts.bulletin.size(), "byte", "bytes");
+  warn(report, std::string("the bulletin would be ") + size +
+                   ", more than 64 KiB: a caller at 2400 bps takes " +
+                   readingTime(facts.bulletin.size()) +
+                   " to read it. Fix: list fewer calls (item 4) or fewer empty lines (item 5) "
+                   "in " +
+                   facts.configName + ", or shorten the header file.");
+}
+
+// Root may write where the board's user may not, so what the check found allowed may be refused
+// to the board's runs.
+void warnAboutTheCheckingUser(CheckReport& report, const NodeFacts& facts) {
+  if (!facts.user.mayDoAnything || facts.user.directoryOwner.empty()) return;
+  warn(report, "checked as " + facts.user.name +
+                   ", who may read and write where the board's user " +
+                   "may not: a file found writable here may be refused to the board's runs. Fix: " +
+                   "check as the user that runs the board: sudo -u " + facts.user.directoryOwner +
+                   " quorlist-check " + facts.nodeArgument);
 }
 
 }  // namespace
@@ -323,7 +404,8 @@ bool bulletinNamesAnInput(const NodeFacts& facts) {
 }
 
 void gatherWarnings(const NodeFacts& facts, CheckReport& report) {
-  warnAboutBareLineFeeds(report, facts.configBytes, facts.configName,
+  warnAboutTheCheckingUser(report, facts);
+  warnAboutBareLineFeeds(report, facts.configBytes, facts.configName, facts.configName,
                          "so those lines run together into one item");
   for (int item = CALLER_LOG_PATH_ITEM;
        item <= HEADER_PATH_ITEM && item <= static_cast<int>(facts.items.size()); ++item)
@@ -338,9 +420,11 @@ void gatherWarnings(const NodeFacts& facts, CheckReport& report) {
   warnAboutDriveLetters(report, facts);
   warnAboutEmptyLog(report, facts);
   warnAboutSpecialFiles(report, facts);
+  warnAboutEndlessListing(report, facts);
+  warnAboutLongBulletin(report, facts);
   if (facts.headerFile && facts.headerFile->exists) {
-    warnAboutBareLineFeeds(report, facts.headerBytes,
-                           "the header file " + shownPath(facts.headerFile->resolved.hostPath),
+    const std::string header = shownPath(facts.headerFile->resolved.hostPath);
+    warnAboutBareLineFeeds(report, facts.headerBytes, header, "the header file " + header,
                            "so those lines run together into one bulletin line");
   }
   warnAboutSplitHeaderLines(report, facts);

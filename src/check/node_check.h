@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "check/checking_user.h"
 #include "check/write_overlay.h"
 #include "core/run_error.h"
 #include "files/file_system.h"
@@ -84,6 +85,9 @@ struct NodeFacts {
   std::string bulletinPath;      // the host path it wrote
   bool bulletinCreated = false;  // that file does not exist now
   std::string bulletin;          // the bytes the bulletin would hold afterwards
+
+  // Who the check ran as; no name where nobody said.
+  CheckingUser user;
 };
 
 // The most bytes of the configuration or header file kept for showing and looking over.

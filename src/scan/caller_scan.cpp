@@ -83,10 +83,22 @@ Outcome examineRecord(const Examination& at) {
   return Outcome::LISTED;
 }
 
+// Whole counts are held exactly, so a limit with a fraction, or below 0, is never met.
+bool limitIsMet(double listedCount, double limit) {
+  return listedCount == limit;
+}
+
 }  // namespace
 
+bool listingLimitCanBeMet(float maxEntries) {
+  const double limit = static_cast<double>(maxEntries);
+  // Beyond 2^53 every double is whole; the scan's count never gets near.
+  constexpr double WHOLE_FROM = 9007199254740992.0;
+  return limit >= 0 &&
+         (limit >= WHOLE_FROM || static_cast<double>(static_cast<std::int64_t>(limit)) == limit);
+}
+
 void scanCallerLog(CallerLog& log, std::int64_t recordCount, float maxEntries, ScanSink& sink) {
-  // Whole counts are held exactly, so a limit with a fraction, or below 0, is never met.
   const double limit = static_cast<double>(maxEntries);
   std::int64_t recordNumber = recordCount;
   double listedCount = 0;
@@ -94,14 +106,14 @@ void scanCallerLog(CallerLog& log, std::int64_t recordCount, float maxEntries, S
     switch (examineRecord(Examination{log, sink, recordNumber, listedCount})) {
       case Outcome::LISTED:
         recordNumber -= 2;
-        if (listedCount == limit) return;
+        if (limitIsMet(listedCount, limit)) return;
         listedCount += 1;
         break;
       case Outcome::SYSOP_ENTRY:
         recordNumber -= 2;
         break;
       case Outcome::SKIPPED:
-        if (listedCount == limit) return;
+        if (limitIsMet(listedCount, limit)) return;
         recordNumber -= 1;
         break;
     }

@@ -31,4 +31,8 @@ class ScanSink {
 // made on the sink before a failure stay made, and nothing follows them.
 void scanCallerLog(CallerLog& log, std::int64_t recordCount, float maxEntries, ScanSink& sink);
 
+// True when some count of listed calls meets `maxEntries`, so that it can end the listing: a
+// whole number from 0 up.
+bool listingLimitCanBeMet(float maxEntries);
+
 }  // namespace quorlist

@@ -369,5 +369,13 @@ TEST_F(CallerScan, LogThatGrowsDuringTheScan) {
   EXPECT_EQ(fileSystem.fetchedRecords.front(), 6);
 }
 
+TEST(ListingLimit, OnlyAWholeNumberFromZeroUpCanBeMet) {
+  const std::pair<float, bool> LIMITS[] = {
+      {10.0F, true}, {0.0F, true}, {1E30F, true}, {-1.0F, false}, {2.5F, false}, {-0.5F, false},
+  };
+  for (const auto& [limit, met] : LIMITS)
+    EXPECT_EQ(listingLimitCanBeMet(limit), met) << limit;
+}
+
 }  // namespace
 }  // namespace quorlist
