@@ -227,6 +227,20 @@ const Case CASES[] = {
      {"1"},
      "BULLETIN.TXT",
      {"QUORLIST_DRIVE_C=DRIVE_C"}},
+    {"a drive letter with its folder set and \"..\" above its root",
+     [](auto& node) {
+       std::filesystem::create_directory(node.at("DRIVE_C"));
+       std::filesystem::rename(node.at("CALLERS.LOG"), node.at("DRIVE_C/CALLERS.LOG"));
+       configureNode(node, "C:\\..\\..\\CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT");
+     },
+     0,
+     {"  drive C: is the folder \"DRIVE_C\"; the path is looked up from DRIVE_C; a \"..\" at "
+      "the drive's root stays there, as on DOS",
+      "  resolves to DRIVE_C/CALLERS.LOG (spelled as written), 384 bytes, 6 records"},
+     "",
+     {"1"},
+     "BULLETIN.TXT",
+     {"QUORLIST_DRIVE_C=DRIVE_C"}},
     {"an empty caller log",
      [](auto& node) { node.writeFile("CALLERS.LOG", ""); },
      1,

@@ -1,7 +1,7 @@
 // Drive letters of a board run in a DOS emulator: a configuration written with the emulator's
 // paths finds its files in the folders that QUORLIST_DRIVE_<letter> names, matched without
-// regard to case below them; a drive without a folder keeps the letter-dropping rule, and a
-// folder that is not there stops the run with error 76.
+// regard to case below them, never above them; a drive without a folder keeps the
+// letter-dropping rule, and a folder that is not there stops the run with error 76.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,6 +56,18 @@ const DriveCase WRITTEN[] = {
      {"QUORLIST_DRIVE_c=@/drive_c"},
      "drive_c/bbs",
      "drive_c/bbs/LASTCALL.TXT"},
+    // As on DOS, ".." at the drive's root stays there: no path leads out of the drive's folder.
+    {"\"..\" above the root of a mapped drive",
+     {"C:\\..\\..\\BBS\\CALLERS.LOG", "C:\\..\\..\\LASTCALL.TXT",
+      "C:\\BBS\\..\\..\\BBS\\HEADER.TXT"},
+     {"QUORLIST_DRIVE_C=@/drive_c"},
+     "elsewhere",
+     "drive_c/LASTCALL.TXT"},
+    {"\"..\" above the root of a mapped drive, drive-relative from the board's directory",
+     {"C:..\\..\\..\\BBS\\CALLERS.LOG", "C:..\\..\\LASTCALL.TXT", "C:HEADER.TXT"},
+     {"QUORLIST_DRIVE_C=@/drive_c"},
+     "drive_c/bbs",
+     "drive_c/LASTCALL.TXT"},
     {"an unmapped drive: the letter is dropped",
      {"E:CALLERS.LOG", "E:LASTCALL.TXT", "E:HEADER.TXT"},
      {"QUORLIST_DRIVE_C=@/elsewhere"},

@@ -56,7 +56,8 @@ std::string landingText(const DriveLanding& landing) {
   }
   return "drive " + drive + " is the folder " + quotedBytes(landing.folder->folder) +
          (landing.folder->found ? "" : ", which does not exist") + "; the path is looked up from " +
-         landing.startsFrom;
+         landing.startsFrom +
+         (landing.climbsAboveRoot ? "; a \"..\" at the drive's root stays there, as on DOS" : "");
 }
 
 void describeSettings(const NodeFacts& facts, CheckReport& report) {

@@ -46,6 +46,7 @@ struct DriveFolder {
   std::string folder;                  // as the setting names it
   bool found = false;                  // it exists and is a directory
   bool holdsCurrentDirectory = false;  // the current directory is that folder or lies in it
+  int currentDirectoryDepth = 0;       // then: how many directories below the folder it lies
 };
 
 class FileSystem {

@@ -9,8 +9,9 @@
 // directory. A drive-relative name on a drive with a folder ("C:LOG.DAT") is taken from the
 // current directory when that lies in the drive's folder (the batch file changed to it on that
 // drive), else from the folder itself, as DOS starts every drive at its root. "\" separates
-// directories just as "/" does; empty components are passed over. Spaces belong to the names. "."
-// and ".." are taken as they are, without a listing.
+// directories just as "/" does; empty components are passed over. Spaces belong to the names. On
+// a drive with a folder, "." and ".." are taken as DOS takes them, within the drive; elsewhere
+// they are handed on as they are, without a listing.
 #include "files/path_resolution.h"
 
 #include <string_view>
@@ -69,6 +70,43 @@ std::string startingDirectory(const DriveLanding& landing) {
   return landing.folder ? folderAsStart(landing.folder->folder) : std::string(1, '/');
 }
 
+struct SplitPath {
+  bool absolute = false;
+  bool endsWithSeparator = false;
+  std::vector<std::string> components;
+};
+
+SplitPath splitPath(std::string_view path);
+
+// The components of a path on a drive whose folder is set, with "." and ".." taken out as DOS
+// takes them: ".." goes back over the name before it, and at the drive's root it stays there.
+// From a current directory `levelsBelowRoot` deep in the drive, that many ".." stay in front.
+// `climbsAboveRoot` tells whether a ".." was held at the root.
+std::vector<std::string> keptInDrive(const std::vector<std::string>& components,
+                                     int levelsBelowRoot, bool& climbsAboveRoot) {
+  std::vector<std::string> kept;
+  int names = 0;  // names in `kept` after its leading ".."
+  for (const std::string& component : components) {
+    if (component == ".") continue;
+    if (component != "..") {
+      kept.push_back(component);
+      ++names;
+    } else if (names > 0) {
+      kept.pop_back();
+      --names;
+    } else if (static_cast<int>(kept.size()) < levelsBelowRoot) {
+      kept.push_back(component);
+    } else {
+      climbsAboveRoot = true;
+    }
+  }
+  return kept;
+}
+
+int levelsBelowRoot(const DriveLanding& landing) {
+  return landing.startsFrom == "." ? landing.folder->currentDirectoryDepth : 0;
+}
+
 std::optional<DriveLanding> landingOf(FileSystem& fileSystem, std::string_view path) {
   if (!startsWithDriveLetter(path)) return std::nullopt;
   DriveLanding landing;
@@ -76,14 +114,12 @@ std::optional<DriveLanding> landingOf(FileSystem& fileSystem, std::string_view p
   landing.folder = fileSystem.driveFolder(landing.letter);
   landing.driveRelative = path.size() == 2 || !isSeparator(path[2]);
   landing.startsFrom = startingDirectory(landing);
+  if (landing.folder) {
+    keptInDrive(splitPath(path.substr(2)).components, levelsBelowRoot(landing),
+                landing.climbsAboveRoot);
+  }
   return landing;
 }
-
-struct SplitPath {
-  bool absolute = false;
-  bool endsWithSeparator = false;
-  std::vector<std::string> components;
-};
 
 SplitPath splitPath(std::string_view path) {
   SplitPath split;
@@ -177,6 +213,10 @@ ResolvedPath resolveFilePath(FileSystem& fileSystem, const text& path) {
   if (fileSystem.takesBoardPaths()) return ResolvedPath{std::string(written), true};
   std::optional<DriveLanding> landing = landingOf(fileSystem, written);
   SplitPath split = splitPath(landing ? written.substr(2) : written);
+  if (landing && landing->folder) {
+    bool climbed = false;
+    split.components = keptInDrive(split.components, levelsBelowRoot(*landing), climbed);
+  }
   std::string resolved = landing ? landing->startsFrom : split.absolute ? "/" : ".";
   bool directoryFound = !landing || !landing->folder || landing->folder->found;
   CaseMatch caseMatch = CaseMatch::AS_WRITTEN;

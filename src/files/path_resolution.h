@@ -41,6 +41,8 @@ struct DriveLanding {
   // for a drive-relative path when the current directory lies in that folder. With no folder
   // set, "/" or "." as though the drive letter were not there.
   std::string startsFrom;
+  // A ".." in the path would climb above the drive's root, where DOS keeps it at the root.
+  bool climbsAboveRoot = false;
 };
 
 // The landing of `path` (as written, at most 255 bytes) when it begins with a drive letter;
@@ -52,8 +54,10 @@ std::optional<DriveLanding> findDriveLanding(FileSystem& fileSystem, const text&
 // entry spelled as written wins, then one spelled as the prepared name, then the first entry in
 // byte order equal to it without regard to ASCII case. A missing last component keeps the
 // spelling as written, so a file created there gets that name. A drive letter leads to the
-// drive's folder as findDriveLanding says (the folder itself is taken as it stands); a folder
-// that does not exist counts as a missing directory. A file system that reads the board's paths
+// drive's folder as findDriveLanding says (the folder itself is taken as it stands), and below
+// it "." and ".." are taken as DOS takes them, so that the path never leaves the drive: ".." at
+// the drive's root stays at the root. A folder that does not exist counts as a missing
+// directory. A file system that reads the board's paths
 // itself (FileSystem::takesBoardPaths) is handed the path as written, cut to 255 bytes, and tells
 // of a missing directory by its own error.
 ResolvedPath resolveFilePath(FileSystem& fileSystem, const text& path);

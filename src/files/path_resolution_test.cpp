@@ -206,6 +206,33 @@ TEST_F(ResolveDriveFolderTest, DriveRelativeNamesStayInACurrentDirectoryOnThatDr
   EXPECT_EQ(resolveFilePath(fileSystem, "C:\\LOG.DAT").hostPath, "/home/sysop/Drive_C/log.dat");
 }
 
+// On DOS ".." at the root of a drive stays at that root: a path on a drive with a folder never
+// leads out of the folder, however many ".." it holds. Without a folder ".." is the host's.
+TEST_F(ResolveDriveFolderTest, DotDotNeverClimbsOutOfTheDrivesFolder) {
+  fileSystem.mapDrive('C', "/home/sysop/Drive_C", true, 2);  // "." is C:\BBS\NODE1
+  const ResolveCase cases[] = {
+      {"C:\\..\\..\\OUTSIDE.TXT", "/home/sysop/Drive_C/OUTSIDE.TXT", true},
+      {"C:\\BBS\\..\\..\\..\\LOG.DAT", "/home/sysop/Drive_C/log.dat", true},
+      {"C:\\BBS\\.\\..\\BBS\\CALLERS.LOG", "/home/sysop/Drive_C/bbs/callers.log", true},
+      {"C:/..", "/home/sysop/Drive_C", true},
+      // From the current directory two levels down, two ".." reach the root and no further.
+      {"C:..\\X.TXT", "../X.TXT", true},
+      {"C:..\\..\\..\\..\\X.TXT", "../../X.TXT", true},
+      {"C:SUB\\..\\..\\X.TXT", "../X.TXT", true},
+      {"E:\\..\\BBS\\CALLERS.LOG", "/../bbs/callers.log", true},
+  };
+  for (const ResolveCase& c : cases) {
+    SCOPED_TRACE(c.path);
+    ResolvedPath resolved = resolveFilePath(fileSystem, textOf(c.path));
+    EXPECT_EQ(resolved.hostPath, c.hostPath);
+    EXPECT_EQ(resolved.directoryFound, c.directoryFound);
+  }
+  EXPECT_TRUE(findDriveLanding(fileSystem, "C:\\..\\X")->climbsAboveRoot);
+  EXPECT_TRUE(findDriveLanding(fileSystem, "C:..\\..\\..\\X")->climbsAboveRoot);
+  EXPECT_FALSE(findDriveLanding(fileSystem, "C:..\\..\\X")->climbsAboveRoot);
+  EXPECT_FALSE(findDriveLanding(fileSystem, "E:\\..\\X")->climbsAboveRoot);
+}
+
 TEST_F(ResolveDriveFolderTest, TellsWhereADriveLetterLands) {
   EXPECT_FALSE(findDriveLanding(fileSystem, "\\BBS\\CALLERS.LOG"));
   EXPECT_FALSE(findDriveLanding(fileSystem, "1:LOG.DAT"));

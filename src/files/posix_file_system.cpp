@@ -96,14 +96,17 @@ bool isDirectory(const std::string& path) {
          S_ISDIR(status.st_mode);
 }
 
-// True when the current directory is `folder` or lies somewhere below it.
-bool holdsCurrentDirectory(const std::string& folder) {
+// How many directories below `folder` the current directory lies (0 for the folder itself), or
+// none when it lies elsewhere.
+std::optional<int> currentDirectoryDepth(const std::string& folder) {
   std::string real = realName(folder);
   std::string current = realName(".");
-  if (real.empty() || current.empty()) return false;
-  if (real == "/" || current == real) return true;
-  return current.size() > real.size() && current.compare(0, real.size(), real) == 0 &&
-         current[real.size()] == '/';
+  if (real.empty() || current.empty()) return std::nullopt;
+  if (current == real) return 0;
+  std::string inside = real == "/" ? "/" : real + "/";
+  if (current.compare(0, inside.size(), inside) != 0) return std::nullopt;
+  std::string below = current.substr(inside.size());
+  return 1 + static_cast<int>(std::count(below.begin(), below.end(), '/'));
 }
 
 class PosixFileSystem : public FileSystem {
@@ -213,7 +216,8 @@ class PosixFileSystem : public FileSystem {
   std::optional<DriveFolder> driveFolder(char letter) override {
     std::optional<std::string> folder = driveSetting(letter, processEnvironment);
     if (!folder) return std::nullopt;
-    return DriveFolder{*folder, isDirectory(*folder), holdsCurrentDirectory(*folder)};
+    std::optional<int> depth = currentDirectoryDepth(*folder);
+    return DriveFolder{*folder, isDirectory(*folder), depth.has_value(), depth.value_or(0)};
   }
 };
 

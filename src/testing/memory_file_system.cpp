@@ -231,8 +231,9 @@ SystemAnswer MemoryFileSystem::truncateFile(int handle) {
 std::optional<DriveFolder> MemoryFileSystem::driveFolder(char letter) {
   auto found = driveFolders_.find(letter);
   if (found == driveFolders_.end()) return std::nullopt;
-  const auto& [folder, holdsCurrentDirectory] = found->second;
-  return DriveFolder{folder, directories_.count(folder) != 0, holdsCurrentDirectory};
+  DriveFolder folder = found->second;
+  folder.found = directories_.count(folder.folder) != 0;
+  return folder;
 }
 
 }  // namespace quorlist::testing

@@ -56,9 +56,11 @@ class MemoryFileSystem : public FileSystem {
   // held.
   void lockedByAnother(const std::string& path) { lockedByOthers_.insert(canonical(path)); }
   // Drive `letter` (upper case) stands for `folder`; `holdsCurrentDirectory` says whether "."
-  // lies in it. The folder is found when it has been added as a directory.
-  void mapDrive(char letter, const std::string& folder, bool holdsCurrentDirectory = false) {
-    driveFolders_[letter] = {folder, holdsCurrentDirectory};
+  // lies in it, `depth` directories below it. The folder is found when it has been added as a
+  // directory.
+  void mapDrive(char letter, const std::string& folder, bool holdsCurrentDirectory = false,
+                int depth = 0) {
+    driveFolders_[letter] = DriveFolder{folder, false, holdsCurrentDirectory, depth};
   }
   // Called before every readAt, so a test can play the board appending to a file meanwhile.
   void beforeEachRead(std::function<void()> hook) { beforeRead_ = std::move(hook); }
@@ -110,7 +112,7 @@ class MemoryFileSystem : public FileSystem {
   std::set<std::string> lockedByOthers_;
   std::map<std::string, int> lockHolders_;
   std::chrono::milliseconds lastLockPatience_{0};
-  std::map<char, std::pair<std::string, bool>> driveFolders_;
+  std::map<char, DriveFolder> driveFolders_;
   std::map<std::string, int> openFailures_, readFailures_, writeFailures_;
   std::function<void()> beforeRead_;
   std::size_t spaceLeft_ = 0;
