@@ -207,6 +207,13 @@ const Case CASES[] = {
      {"warning: item 2 (the bulletin's path) names the same file as the configuration file "
       "CALL1.CFG"},
      "Error 75 at pgm-ctr: 20"},
+    {"the bulletin's path naming the program itself",
+     [](auto& node) { configureNode(node, "CALLERS.LOG", PROGRAM, "HEADER.TXT"); },
+     2,
+     {"is a program, which the system lets nobody write while it runs (as quorlist itself runs "
+      "while it writes the bulletin): a run would stop when it opens it (error 70). Fix: "
+      "correct item 2 in CALL1.CFG."},
+     "Error 70 at pgm-ctr: 20"},
     {"a drive letter",
      [](auto& node) { configureNode(node, "C:CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT"); },
      1,
@@ -445,6 +452,35 @@ TEST(Check, PredictsHowTheRunEndsAndSaysWhy) {
   Terminal terminal;
   for (const Case& c : CASES)
     expectPrediction(terminal, c);
+}
+
+// Any other program that runs while the check looks is as busy.
+TEST(Check, AProgramRunningNowAsTheBulletin) {
+  ScratchDirectory node;
+  writeTwoCallNode(node);
+  std::filesystem::copy_file("/bin/sleep", node.at("BUSY"));
+  configureNode(node, "CALLERS.LOG", "BUSY", "HEADER.TXT");
+  pid_t busy = ::fork();
+  ASSERT_GE(busy, 0);
+  if (busy == 0) {
+    ::execl(node.at("BUSY").c_str(), "BUSY", "30", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // Until the child has started the copy, the copy is not busy yet.
+  for (int tries = 0; tries < 200; ++tries) {
+    int descriptor = ::open(node.at("BUSY").c_str(), O_WRONLY);
+    if (descriptor < 0) break;
+    ::close(descriptor);
+    ::usleep(10000);
+  }
+
+  ProgramEnding checked = check(node, {"1"});
+
+  ::kill(busy, SIGKILL);
+  ::waitpid(busy, nullptr, 0);
+  EXPECT_EQ(checked.exitStatus, 2);
+  EXPECT_TRUE(says(checked, "BUSY is a program, which the system lets nobody write while it runs"));
+  EXPECT_TRUE(says(checked, "A run would stop with \"Error 70 at pgm-ctr: 20\"."));
 }
 
 // As a user who may not write the node's directory: the check says so, and the run stops there.

@@ -189,6 +189,15 @@ void warnAboutDirectories(CheckReport& report, const NodeFacts& facts) {
     bool bulletin = itemNumber == BULLETIN_PATH_ITEM;
     bool written = bulletin || (itemNumber == CALLER_LOG_PATH_ITEM && missingFile(path));
     if (!written || path.writeRefusal == 0 || path.isDirectory || path.isNamedPipe) continue;
+    if (isRunningProgramRefusal(path.writeRefusal)) {
+      warn(report, itemLabel(itemNumber) + ": " + shownPath(path.resolved.hostPath) +
+                       " is a program, which the system lets nobody write while it runs (as "
+                       "quorlist itself runs while it writes the bulletin): a run would stop when "
+                       "it opens it" +
+                       errorAtOpenOf(facts, itemNumber) + ". Fix: correct item " +
+                       std::to_string(itemNumber) + " in " + facts.configName + ".");
+      continue;
+    }
     std::string what = bulletin ? "written" : "created";
     warnOnItem(report, facts, itemNumber,
                itemLabel(itemNumber) + ": " + shownPath(path.resolved.hostPath) + " cannot be " +

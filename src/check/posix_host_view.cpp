@@ -208,7 +208,8 @@ class HostWriteProbe : public WriteProbe {
     if (::stat(path.c_str(), &status) == 0) {
       if (S_ISDIR(status.st_mode)) return EISDIR;
       if (S_ISFIFO(status.st_mode)) return ENXIO;
-      return accessRefusal(path, W_OK);
+      if (int refusal = accessRefusal(path, W_OK); refusal != 0) return refusal;
+      return runningProgramRefusal(path, status);
     }
     if (errno != ENOENT) return errno;
     return accessRefusal(hostDirectoryOf(path), W_OK | X_OK);
@@ -264,6 +265,32 @@ class HostWriteProbe : public WriteProbe {
     std::string name = path.substr(0, path.find_last_not_of('/') + 1);
     struct stat status {};
     return name.empty() || ::stat(name.c_str(), &status) == 0 || errno == ENOENT ? EISDIR : errno;
+  }
+  // A program that is running cannot be opened for writing (ETXTBSY), which the access check
+  // does not tell. The run's own program is running whenever a run writes its bulletin; any
+  // other executable file is opened for writing, neither created nor cut nor written, to ask.
+  static int runningProgramRefusal(const std::string& path, const struct stat& status) {
+    if (!S_ISREG(status.st_mode) || (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0) return 0;
+    struct stat program {};
+    if (::stat(runProgramPath().c_str(), &program) == 0 && program.st_dev == status.st_dev &&
+        program.st_ino == status.st_ino) {
+      return ETXTBSY;
+    }
+    int descriptor = repeatWhileInterrupted(
+        [&] { return ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
+    if (descriptor >= 0) {
+      ::close(descriptor);
+      return 0;
+    }
+    return errno == ETXTBSY ? ETXTBSY : 0;
+  }
+  // The quorlist program installed beside this one.
+  static std::string runProgramPath() {
+    char buffer[PATH_MAX];
+    ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0) return "";
+    std::string self(buffer, static_cast<std::size_t>(length));
+    return self.substr(0, self.rfind('/') + 1) + "quorlist";
   }
   static int accessRefusal(const std::string& path, int access) {
     return ::faccessat(AT_FDCWD, path.c_str(), access, AT_EACCESS) == 0 ? 0 : errno;

@@ -114,6 +114,10 @@ std::string refusedNameWords() {
   return "a NUL byte, which no file name may hold";
 }
 
+bool isRunningProgramRefusal(int systemError) {
+  return systemError == ETXTBSY;
+}
+
 std::string systemErrorText(int systemError) {
   return std::strerror(systemError);
 }

@@ -28,6 +28,9 @@ bool isDirectoryRefusal(int systemError);
 bool isNameRefusal(int systemError);
 // What such a name holds, in words for the sysop ("a character that ... allows in no file name").
 std::string refusedNameWords();
+// True when `systemError`, the answer of an open for writing, says that the file is a program
+// that is running (a text file busy); Windows tells this apart from no other sharing violation.
+bool isRunningProgramRefusal(int systemError);
 // The system's own words for `systemError`, for a report to the sysop.
 std::string systemErrorText(int systemError);
 // True when `systemError`, the answer of lockForWriting, says that the file system keeps no

@@ -117,6 +117,10 @@ std::string refusedNameWords() {
          "character)";
 }
 
+bool isRunningProgramRefusal(int) {
+  return false;
+}
+
 // The system's own words, without the line end and full stop it puts after them.
 std::string systemErrorText(int systemError) {
   char* words = nullptr;
