@@ -77,8 +77,11 @@ std::string followLinks(FileSystem& fileSystem, const std::string& hostPath) {
 
 NamedFile identifyNamedFile(FileSystem& fileSystem, const std::string& hostPath) {
   NamedFile named;
-  named.hostPath = followLinks(fileSystem, hostPath);
+  named.hostPath = hostPath;
   named.exists = identify(fileSystem, hostPath, named.identity);
+  // An existing file is identified through its links already; only a name that leads nowhere
+  // yet has its links read (which, for a link, counts as an access of it).
+  if (!named.exists) named.hostPath = followLinks(fileSystem, hostPath);
   return named;
 }
 
