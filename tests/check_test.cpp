@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "support/e2e_node.h"
 #include "support/tmux_session.h"
 
@@ -731,7 +732,11 @@ TEST(Check, CommandLine) {
        0,
        "Usage: quorlist-check [--preview [--raw | --html [--title TEXT]]] [-q] NODE\n",
        ""},
-      {{"--version"}, 0, "quorlist-check 0.8.31 (quorlist v0831)\n", ""},
+      {{"--version"},
+       0,
+       std::string("quorlist-check ") + quorlist::PROJECT_VERSION + " (quorlist v" +
+           quorlist::VERSION + ")\n",
+       ""},
       {{}, 64, "", "quorlist-check: a NODE is needed, as in: quorlist-check 1\n" + TRY},
       {{"   "}, 64, "", "quorlist-check: a NODE is needed, as in: quorlist-check 1\n" + TRY},
       {{"--raw", "1"}, 64, "", "quorlist-check: --raw needs --preview\n" + TRY},

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "support/e2e_node.h"
 #include "support/tmux_session.h"
 
@@ -21,7 +22,9 @@ TEST(CommandLine, HelpAndVersionAloneAnswerOnStandardOutputAndTouchNothing) {
     std::string outputEnd;
   } cases[] = {
       {{"--help"}, "Usage: quorlist NODE\n       quorlist --help | --version\n", "quorlist(1).\n"},
-      {{"--version"}, "quorlist ", " (v0831)\n"},
+      {{"--version"},
+       std::string("quorlist ") + PROJECT_VERSION,
+       std::string(" (v") + VERSION + ")\n"},
   };
   TmuxSession tmux;
   for (const Case& c : cases) {

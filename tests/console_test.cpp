@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "support/tmux_session.h"
 
 namespace quorlist::e2e {
 namespace {
 
 const std::string MISSING_NODE_MESSAGE = "You MUST Include your NODE Number in the command line!!!";
-const std::string BANNER_ROW = "Last Callers File. Quorlist. v0831";
+const std::string BANNER_ROW = std::string("Last Callers File. Quorlist. v") + quorlist::VERSION;
 const std::string ADVERT_ROW = "Listing the newest callers first.";
 
 std::string record(std::string content) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "support/e2e_node.h"
 #include "support/tmux_session.h"
 #include "testing/screen_rows.h"
@@ -65,7 +66,7 @@ TEST(HostileText, CallersTextOnlyShowsAndReachesTheBulletinAsPlainText) {
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.standardOutput, "");
   // The banner is still there: nothing cleared, reset or scrolled the screen.
-  EXPECT_EQ(run.row(1), "Last Callers File. Quorlist. v0831");
+  EXPECT_EQ(run.row(1), std::string("Last Callers File. Quorlist. v") + quorlist::VERSION);
   EXPECT_EQ(run.row(2), "Listing the newest callers first.");
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < HOSTILE_CALLS.size(); ++i) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "support/e2e_node.h"
 #include "support/tmux_session.h"
 #include "testing/screen_rows.h"
@@ -13,7 +14,7 @@
 namespace quorlist::e2e {
 namespace {
 
-const std::string BANNER = "Last Callers File. Quorlist. v0831";
+const std::string BANNER = std::string("Last Callers File. Quorlist. v") + quorlist::VERSION;
 const std::string ADVERT = "Listing the newest callers first.";
 const std::vector<std::string> HEADER_LINES = {"Recent callers"};
 

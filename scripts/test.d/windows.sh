@@ -47,8 +47,8 @@ watch_once() {
   check "$preset: quorlist-watch -C DIR --once 1 writes the native bulletin"
 }
 
-# PRESET's quorlist --help and --version: status 0, the usage and the version on standard
-# output, with the Windows line ends.
+# PRESET's quorlist --help and --version: status 0, the usage and the version (the native
+# program's) on standard output, with the Windows line ends.
 help_and_version() {
   local preset=$1 usage version_line
   # shellcheck disable=SC2046  # the runner is words
@@ -58,7 +58,7 @@ help_and_version() {
   # shellcheck disable=SC2046  # the runner is words
   version_line=$(cd "$work" && $(runner_of "$preset") "$(program_of "$preset")" --version \
     </dev/null) || fail "$preset: quorlist --version: exit status $?"
-  [[ $version_line == "quorlist "*" (v0831)"$'\r' ]] ||
+  [[ $version_line == "$("$(program_of default)" --version)"$'\r' ]] ||
     fail "$preset: quorlist --version printed: $version_line"
   check "$preset: quorlist --help and --version answer on standard output"
 }

@@ -102,8 +102,8 @@ int main(int argc, char** argv) {
   if (!options.usable) return usageError(options.usageError);
   if (options.help) return writeFindings(quorlist::CHECK_USAGE, "", 0);
   if (options.version) {
-    return writeFindings("quorlist-check " QUORLIST_PROJECT_VERSION " (quorlist v" +
-                             std::string(quorlist::VERSION) + ")\n",
+    return writeFindings(std::string("quorlist-check ") + quorlist::PROJECT_VERSION +
+                             " (quorlist v" + quorlist::VERSION + ")\n",
                          "", 0);
   }
   if (options.allNodes) return checkAllNodes(options.quiet);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/run_error.h"
+#include "core/version.h"
 #include "testing/screen_rows.h"
 #include "testing/silent_backend.h"
 #include "testing/texts.h"
@@ -17,7 +18,7 @@ using testing::textOf;
 using testing::trimmedRow;
 using testing::withoutTrailingSpaces;
 
-const std::string BANNER_ROW = "Last Callers File. Quorlist. v0831";
+const std::string BANNER_ROW = std::string("Last Callers File. Quorlist. v") + VERSION;
 
 // An entry line as the scan lays it out, 76 bytes, told apart by its number.
 text entryFor(int n) {

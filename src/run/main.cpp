@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
     case quorlist::ProgramRequest::SHOW_USAGE:
       return print(USAGE);
     case quorlist::ProgramRequest::SHOW_VERSION:
-      return print("quorlist " QUORLIST_PROJECT_VERSION " (v" + std::string(quorlist::VERSION) +
-                   ")\n");
+      return print(std::string("quorlist ") + quorlist::PROJECT_VERSION + " (v" +
+                   quorlist::VERSION + ")\n");
     case quorlist::ProgramRequest::RUN:
       break;
   }

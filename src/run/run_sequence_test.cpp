@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "testing/caller_records.h"
 #include "testing/memory_file_system.h"
 #include "testing/screen_rows.h"
@@ -23,10 +24,9 @@ const std::string COLUMN_HEADING_LINE =
     " WHO                      TIME ON      FROM                 BAUD RATE\r\n";
 const std::string CARRIER_DROPPED = "     Carrier dropped";
 const std::string NODE = "LOG\r\nBULL\r\nHEAD\r\n10\r\n2\r\n";
-const std::string TRAILER_LINES =
-    "Last Callers Log v0831 - quorlist\r\n"
-    "Updated after every call: see who was on before you.\r\n"
-    "{PB\r\n";
+const std::string TRAILER_LINES = std::string("Last Callers Log v") + VERSION + " - quorlist\r\n" +
+                                  "Updated after every call: see who was on before you.\r\n"
+                                  "{PB\r\n";
 
 class RunSequence : public ::testing::Test {
  protected:

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::cout << "quorlist-watch " << QUORLIST_PROJECT_VERSION << " (quorlist v"
+    std::cout << "quorlist-watch " << quorlist::PROJECT_VERSION << " (quorlist v"
               << quorlist::VERSION << ")\n";
     return 0;
   }

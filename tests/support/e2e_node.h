@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/version.h"
 #include "support/tmux_session.h"
 
 namespace quorlist::e2e {
@@ -50,10 +51,10 @@ inline const std::string OPENING_LINE = "{NS\r\n";
 inline const std::string COLUMN_HEADING_LINE =
     " WHO                      TIME ON      FROM                 BAUD RATE\r\n";
 // Both trailer lines and the closing line.
-inline const std::string TRAILER_LINES =
-    "Last Callers Log v0831 - quorlist\r\n"
-    "Updated after every call: see who was on before you.\r\n"
-    "{PB\r\n";
+inline const std::string TRAILER_LINES = std::string("Last Callers Log v") + quorlist::VERSION +
+                                         " - quorlist\r\n" +
+                                         "Updated after every call: see who was on before you.\r\n"
+                                         "{PB\r\n";
 
 // The entry line of a call that keeps to the board's pattern (name under 25 bytes, city of at
 // most 24 bytes ended by a comma and two spaces, a speed of "digits BAUD,N" or "digits BPS,N"):
