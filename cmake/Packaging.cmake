@@ -50,61 +50,21 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")
 endif()
 
-# Debian installs manual pages and change logs compressed with gzip -9n (no name, no time
-# stamp, so the package is reproducible), and programs stripped of the sections that only say
-# which compiler built them. cpack runs this script on its staging tree after the install step,
-# which has already stripped the symbols (CPACK_STRIP_FILES).
-set(QUORLIST_PACKAGE_TREE_SCRIPT ${PROJECT_BINARY_DIR}/PreparePackageTree.cmake)
-file(WRITE ${QUORLIST_PACKAGE_TREE_SCRIPT} "set(strip [[${CMAKE_STRIP}]])\n" [=[
-file(GLOB_RECURSE pages "${CPACK_TEMPORARY_DIRECTORY}/*/share/man/man*/*.[1-9]")
-file(GLOB_RECURSE changelogs "${CPACK_TEMPORARY_DIRECTORY}/*/share/doc/*/changelog")
-foreach(file IN LISTS pages changelogs)
-  execute_process(COMMAND gzip -9nf "${file}" RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "gzip -9n failed on ${file}")
-  endif()
-endforeach()
-file(GLOB programs "${CPACK_TEMPORARY_DIRECTORY}/*/bin/*")
-foreach(program IN LISTS programs)
-  execute_process(COMMAND "${strip}" --remove-section=.comment --remove-section=.note "${program}"
-                  RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "strip failed on ${program}")
-  endif()
-endforeach()
-]=])
-set(CPACK_PRE_BUILD_SCRIPTS ${QUORLIST_PACKAGE_TREE_SCRIPT})
+# The staging tree made as Debian expects: pages and change log compressed, the programs without
+# the compiler's notes (cmake/scripts/prepare-package-tree.cmake).
+set(CPACK_QUORLIST_STRIP ${CMAKE_STRIP})
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/scripts/prepare-package-tree.cmake)
 
 # A cross build's package is for the target's architecture (QUORLIST_DEBIAN_ARCHITECTURE, set by
-# the tool chain file). dpkg-shlibdeps cannot find the target's libraries by itself, so this
-# script runs it on the staged programs with the cross tree's libraries (package
-# libc6-<arch>-cross and its kin), and turns the names those records give (libc6:arm64,
-# libgcc-s1-arm64-cross) into the target's own (libc6, libgcc-s1). What it sets is read by the
-# package generator after the pre-build scripts have run.
+# the tool chain file), its dependencies found by cmake/scripts/cross-package-depends.cmake with
+# the cross tree's libraries.
 if(CMAKE_CROSSCOMPILING AND QUORLIST_DEBIAN_ARCHITECTURE)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${QUORLIST_DEBIAN_ARCHITECTURE})
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-  set(QUORLIST_CROSS_DEPENDS_SCRIPT ${PROJECT_BINARY_DIR}/CrossPackageDepends.cmake)
-  file(WRITE ${QUORLIST_CROSS_DEPENDS_SCRIPT}
-       "set(arch [[${QUORLIST_DEBIAN_ARCHITECTURE}]])\n"
-       "set(libraries [[${QUORLIST_CROSS_SYSROOT}/lib]])\n"
-       "set(work [[${PROJECT_BINARY_DIR}/cross-shlibdeps]])\n" [=[
-file(GLOB programs "${CPACK_TEMPORARY_DIRECTORY}/*/bin/*")
-file(REMOVE_RECURSE "${work}")
-file(WRITE "${work}/debian/control"
-     "Source: quorlist\n\nPackage: quorlist\nArchitecture: ${arch}\n")
-execute_process(COMMAND dpkg-shlibdeps -O "-l${libraries}" ${programs}
-                WORKING_DIRECTORY "${work}" RESULT_VARIABLE status
-                OUTPUT_VARIABLE found ERROR_VARIABLE complaints)
-if(NOT status EQUAL 0 OR NOT found MATCHES "^shlibs:Depends=")
-  message(FATAL_ERROR "dpkg-shlibdeps failed on ${programs}: ${complaints}")
-endif()
-string(REGEX REPLACE "^shlibs:Depends=" "" found "${found}")
-string(REPLACE ":${arch}" "" found "${found}")
-string(REPLACE "-${arch}-cross" "" found "${found}")
-string(STRIP "${found}" CPACK_DEBIAN_PACKAGE_DEPENDS)
-]=])
-  list(APPEND CPACK_PRE_BUILD_SCRIPTS ${QUORLIST_CROSS_DEPENDS_SCRIPT})
+  set(CPACK_QUORLIST_CROSS_LIBRARIES ${QUORLIST_CROSS_SYSROOT}/lib)
+  set(CPACK_QUORLIST_SHLIBDEPS_WORK ${PROJECT_BINARY_DIR}/cross-shlibdeps)
+  list(APPEND CPACK_PRE_BUILD_SCRIPTS
+       ${PROJECT_SOURCE_DIR}/cmake/scripts/cross-package-depends.cmake)
 endif()
 
 include(CPack)

@@ -16,18 +16,8 @@ if(NOT QUORLIST_GROFF)
 endif()
 set(QUORLIST_WINDOWS_TREE ${PROJECT_BINARY_DIR}/windows-package)
 
-# The manual page NAME.1 as plain text: groff's ASCII output without bold, underline or
-# overstriking, with CR LF line ends.
-set(QUORLIST_PAGE_AS_TEXT ${PROJECT_BINARY_DIR}/PageAsText.cmake)
-file(WRITE ${QUORLIST_PAGE_AS_TEXT} [=[
-execute_process(COMMAND "${groff}" -man -Tascii -P-cbou "${page}" OUTPUT_VARIABLE formatted
-                RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "groff could not format ${page}")
-endif()
-string(REPLACE "\n" "\r\n" formatted "${formatted}")
-file(WRITE "${text}" "${formatted}")
-]=])
+# The manual page NAME.1 as plain text (cmake/scripts/page-as-text.cmake).
+set(QUORLIST_PAGE_AS_TEXT ${PROJECT_SOURCE_DIR}/cmake/scripts/page-as-text.cmake)
 
 function(quorlist_install_windows_program name)
   install(TARGETS ${name} RUNTIME DESTINATION .)
