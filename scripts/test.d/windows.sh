@@ -189,8 +189,28 @@ if runs_here windows-x64; then
         fail "$what: the bulletin differs from the Linux run's"
     fi
   done
+  # The preview shows the bulletin's glyphs in a console, which takes its own characters, and is
+  # the native check's UTF-8 text where it is redirected.
+  node=$work/rows/preview
+  mkdir -p "$node"
+  cp "$work/nodes/example/CALL1.CFG" "$work/nodes/example/CALLERS.LOG" "$node/"
+  printf 'Caf\x82 \xc4\xc4\xc4 board\r\n' >"$node/HEADER.TXT"
+  tmux -L quorlist-rows new-session -d -x 80 -y 25 -c "$node" \
+    "$(runner_of windows-x64) $(program_of windows-x64 quorlist-check) --preview 1; touch $node.ended; sleep 60"
+  for _ in $(seq 300); do [ -e "$node.ended" ] && break; sleep 0.1; done
+  shown=$(tmux -L quorlist-rows capture-pane -p)
+  tmux -L quorlist-rows kill-server
+  grep -qF 'Café ─── board' <<<"$shown" || fail "the preview in a console shows: $shown"
+  (cd "$node" && "$(program_of default quorlist-check)" --preview 1 >"$node.native" 2>/dev/null)
+  # shellcheck disable=SC2046  # the runner is words
+  (cd "$node" && $(runner_of windows-x64) "$(program_of windows-x64 quorlist-check)" --preview 1 \
+    </dev/null >"$node.redirected" 2>/dev/null)
+  # Redirected, Windows ends the text's lines in CR LF, as its text files have them.
+  tr -d '\r' <"$node.redirected" | cmp "$node.native" - ||
+    fail "the redirected preview is not the native one"
   check "windows-x64 in a console: ${#rows[@]} rows of Windows' names, devices and drives end as" \
-    "quorlist-check foretells, beside Linux where the rule is shared ($(took "$start"))"
+    "quorlist-check foretells, beside Linux where the rule is shared; the preview's glyphs show" \
+    "in the console and are the native text redirected ($(took "$start"))"
 fi
 
 # --- the zips -----------------------------------------------------------------------------------

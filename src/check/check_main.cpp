@@ -59,8 +59,15 @@ std::string previewText(const quorlist::NodeFacts& facts, PreviewForm form,
 }
 
 // Writes `bytes` to `stream` and flushes it; false, with the system's words for the failure in
-// `failure`, when the stream did not take them all (a closed output, a full disk).
-bool writeWhole(std::FILE* stream, const std::string& bytes, std::string& failure) {
+// `failure`, when the stream did not take them all (a closed output, a full disk). Text (UTF-8)
+// goes to a console as the console's own characters; the raw bulletin stays bytes.
+bool writeWhole(std::FILE* stream, const std::string& bytes, std::string& failure,
+                bool asText = true) {
+  if (asText && quorlist::isConsoleStream(stream)) {
+    bool written = quorlist::writeToConsole(stream, bytes);
+    if (!written) failure = "the console took only part of the output";
+    return written;
+  }
   errno = 0;
   bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
   written = std::fflush(stream) == 0 && written && std::ferror(stream) == 0;
@@ -69,9 +76,10 @@ bool writeWhole(std::FILE* stream, const std::string& bytes, std::string& failur
 }
 
 // A check whose findings did not reach its reader has failed, whatever it found.
-int writeFindings(const std::string& output, const std::string& errors, int status) {
+int writeFindings(const std::string& output, const std::string& errors, int status,
+                  bool outputAsText = true) {
   std::string failure;
-  if (!writeWhole(stdout, output, failure)) {
+  if (!writeWhole(stdout, output, failure, outputAsText)) {
     std::fprintf(stderr, "quorlist-check: write error: %s\n", failure.c_str());
     return quorlist::CHECK_FAILS;
   }
@@ -119,5 +127,5 @@ int main(int argc, char** argv) {
   }
   if (options.preview == PreviewForm::RAW) quorlist::writeStandardOutputAsBytes();
   return writeFindings(previewText(facts, options.preview, options.title), reportText(report, true),
-                       report.exitStatus());
+                       report.exitStatus(), options.preview != PreviewForm::RAW);
 }

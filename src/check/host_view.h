@@ -3,6 +3,9 @@
 // opened for writing, asked without opening anything for writing.
 #pragma once
 
+#include <cstdio>
+#include <string>
+
 #include "check/write_overlay.h"
 #include "files/file_system.h"
 
@@ -17,5 +20,13 @@ WriteProbe& hostWriteProbe();
 // Makes standard output take bytes as they are, so that --preview --raw prints the bulletin
 // byte for byte (Windows would otherwise turn each line feed into CR LF).
 void writeStandardOutputAsBytes();
+
+// True when `stream` is a console that takes text in its own characters rather than bytes
+// (Windows): UTF-8 bytes written to it would show as the glyphs of its code page instead.
+bool isConsoleStream(std::FILE* stream);
+
+// Writes `text`, UTF-8, to the console that `stream` is, as its own characters, so that every
+// glyph shows whatever the console's code page; false when the console did not take it all.
+bool writeToConsole(std::FILE* stream, const std::string& text);
 
 }  // namespace quorlist

@@ -309,7 +309,15 @@ WriteProbe& hostWriteProbe() {
   return probe;
 }
 
-// A POSIX stream takes bytes as they are already.
+// A POSIX stream takes bytes as they are already, and a terminal reads UTF-8 from them.
 void writeStandardOutputAsBytes() {}
+
+bool isConsoleStream(std::FILE* /*stream*/) {
+  return false;
+}
+
+bool writeToConsole(std::FILE* stream, const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+}
 
 }  // namespace quorlist

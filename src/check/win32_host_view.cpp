@@ -6,6 +6,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -72,6 +73,19 @@ class HostWriteProbe : public WriteProbe {
   }
 };
 
+HANDLE consoleOf(std::FILE* stream) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+}
+
+std::wstring wideFromUtf8(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  const int size = static_cast<int>(text.size());
+  const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+  return wide;
+}
+
 }  // namespace
 
 FileSystem& hostFileSystemKeepingTimes() {
@@ -83,6 +97,26 @@ FileSystem& hostFileSystemKeepingTimes() {
 WriteProbe& hostWriteProbe() {
   static HostWriteProbe probe;
   return probe;
+}
+
+bool isConsoleStream(std::FILE* stream) {
+  DWORD mode = 0;
+  return ::GetConsoleMode(consoleOf(stream), &mode) != 0;
+}
+
+bool writeToConsole(std::FILE* stream, const std::string& text) {
+  std::fflush(stream);
+  const std::wstring wide = wideFromUtf8(text);
+  HANDLE console = consoleOf(stream);
+  for (std::size_t done = 0; done < wide.size();) {
+    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 8192));
+    DWORD written = 0;
+    if (!::WriteConsoleW(console, wide.data() + done, piece, &written, nullptr) || written == 0) {
+      return false;
+    }
+    done += written;
+  }
+  return true;
 }
 
 void writeStandardOutputAsBytes() {
