@@ -153,7 +153,9 @@ const Case CASES[] = {
      2,
      {"warning: item 4 (maxEntries) reads \"HEADER.TXT\", which is no number, as 0: the items "
       "look shifted",
-      "item 1 ended at a comma: \"LOGS,\"", "Here: the directory OLD does not exist."},
+      "Here: a comma inside the path of item 1 ends it there and shifts every later item. Fix: "
+      "put line 1 of CALL1.CFG between double quotes: \"LOGS,OLD/CALLERS.LOG\" becomes "
+      "\"\"LOGS,OLD/CALLERS.LOG\"\"."},
      "Error 76 at pgm-ctr: 20"},
     {"a word after a number",
      [](auto& node) {
@@ -501,6 +503,106 @@ TEST(Check, ADirectoryTheBoardCannotWrite) {
   EXPECT_TRUE(says(checked, "A run would stop with \"Error 75 at pgm-ctr: 20\"."));
   PaneRun run = terminal.run(asNobody({{"1"}, node.path()}));
   EXPECT_EQ(reportOnScreen(run), "Error 75 at pgm-ctr: 20");
+}
+
+// The first warning line of a check, or "" for none.
+std::string firstWarning(const ProgramEnding& checked) {
+  std::size_t at = checked.standardOutput.find("warning: ");
+  if (at == std::string::npos) return "";
+  std::size_t start = checked.standardOutput.rfind('\n', at);
+  start = start == std::string::npos ? 0 : start + 1;
+  return checked.standardOutput.substr(start, checked.standardOutput.find('\n', at) - start);
+}
+
+// The advice as a sysop takes it: do what the Fix says, check again, and the node is clean or
+// the next warning names what is left; the advice never makes a node worse.
+TEST(Check, FollowingTheFixMakesTheNodeBetter) {
+  struct Advice {
+    const char* what;
+    std::function<void(const ScratchDirectory&)> arrange;
+    std::vector<std::string> environment;
+    std::string fix;  // the Fix the check gives
+    std::function<void(const ScratchDirectory&)> followFix;
+    std::vector<std::string> environmentAfter;
+  };
+  auto driveNode = [](const ScratchDirectory& node) {
+    std::filesystem::create_directories(node.at("DRIVE_C/BBS"));
+    std::filesystem::rename(node.at("CALLERS.LOG"), node.at("DRIVE_C/BBS/CALLERS.LOG"));
+    configureNode(node, "C:\\BBS\\CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT");
+  };
+  const Advice ADVICE[] = {
+      {"a comma inside a path",
+       [](auto& node) {
+         std::filesystem::create_directory(node.at("LOGS,OLD"));
+         std::filesystem::rename(node.at("CALLERS.LOG"), node.at("LOGS,OLD/CALLERS.LOG"));
+         configureNode(node, "LOGS,OLD/CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT");
+       },
+       {},
+       "Fix: put line 1 of CALL1.CFG between double quotes",
+       [](auto& node) {
+         configureNode(node, "\"LOGS,OLD/CALLERS.LOG\"", "BULLETIN.TXT", "HEADER.TXT");
+       },
+       {}},
+      {"a drive letter with no folder set",
+       driveNode,
+       {},
+       "Here: drive C: has no folder set (QUORLIST_DRIVE_C), so its letter is dropped and the "
+       "path lands at /BBS/CALLERS.LOG. Fix: set QUORLIST_DRIVE_C to the folder",
+       [](auto&) {},
+       {"QUORLIST_DRIVE_C=DRIVE_C"}},
+      {"a drive folder that does not exist",
+       driveNode,
+       {"QUORLIST_DRIVE_C=NOPE"},
+       "Here: QUORLIST_DRIVE_C names the folder \"NOPE\", which does not exist. Fix: set "
+       "QUORLIST_DRIVE_C",
+       [](auto&) {},
+       {"QUORLIST_DRIVE_C=DRIVE_C"}},
+      {"lines ended by a line feed alone",
+       [](auto& node) {
+         node.writeFile("CALL1.CFG", "CALLERS.LOG\nBULLETIN.TXT\nHEADER.TXT\n10\n2\n");
+       },
+       {},
+       "Fix: save CALL1.CFG with CR LF line ends",
+       [](auto& node) { configureNode(node, "CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT"); },
+       {}},
+      {"a word after a number",
+       [](auto& node) {
+         node.writeFile("CALL1.CFG",
+                        "CALLERS.LOG\r\nBULLETIN.TXT\r\nHEADER.TXT\r\n10 entries\r\n2\r\n");
+       },
+       {},
+       "Fix: write nothing on the number lines but the number.",
+       [](auto& node) { configureNode(node, "CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT"); },
+       {}},
+      {"a separator at the end of a path",
+       [](auto& node) { configureNode(node, "CALLERS.LOG/", "BULLETIN.TXT", "HEADER.TXT"); },
+       {},
+       "Fix: remove the separator at the end of item 1 in CALL1.CFG.",
+       [](auto& node) { configureNode(node, "CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT"); },
+       {}},
+      {"a header in a directory that does not exist",
+       [](auto& node) { configureNode(node, "CALLERS.LOG", "BULLETIN.TXT", "NEW/HEADER.TXT"); },
+       {},
+       "Fix: create the directory, or correct item 3 in CALL1.CFG.",
+       [](auto& node) { std::filesystem::create_directory(node.at("NEW")); },
+       {}},
+  };
+  for (const Advice& advice : ADVICE) {
+    SCOPED_TRACE(advice.what);
+    ScratchDirectory node;
+    writeTwoCallNode(node);
+    advice.arrange(node);
+    ProgramEnding before = check(node, {"1"}, advice.environment);
+    EXPECT_NE(before.exitStatus, 0);
+    EXPECT_TRUE(says(before, advice.fix));
+    advice.followFix(node);
+    ProgramEnding after = check(node, {"1"}, advice.environmentAfter);
+    EXPECT_LE(after.exitStatus, before.exitStatus) << after.standardOutput;
+    if (after.exitStatus != 0) {
+      EXPECT_NE(firstWarning(after), "") << after.standardOutput;
+      EXPECT_NE(firstWarning(after), firstWarning(before));
+    }
+  }
 }
 
 // Root may write where the board's user may not: the check says whom it checked as, and how to

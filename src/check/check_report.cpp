@@ -260,7 +260,11 @@ void describeEnding(const NodeFacts& facts, CheckReport& report) {
   report.ending.push_back(
       "It would stop while " + std::string(positionMeaning(error.positionNumber)) + "; error " +
       std::to_string(error.errorNumber) + " means " + std::string(errorMeaning(error.errorNumber)));
-  if (std::string fix = fixFor(facts, error); !fix.empty()) report.ending.push_back("Here: " + fix);
+  std::string fix = fixFor(facts, error);
+  auto itemCause = report.itemCauses.find(itemOfPosition(error.positionNumber));
+  if (itemCause != report.itemCauses.end()) fix = itemCause->second;
+  if (!report.anyCause.empty()) fix = report.anyCause;
+  if (!fix.empty()) report.ending.push_back("Here: " + fix);
   report.ending.push_back(facts.bulletinWritten ? "The bulletin " + shownPath(facts.bulletinPath) +
                                                       " would then hold " + bulletinSize(facts) +
                                                       ", what was written before the stop."

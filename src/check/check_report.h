@@ -2,6 +2,7 @@
 // would end, each line as the sysop reads it, and the exit status they make.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ struct CheckReport {
   std::vector<std::string> settings;  // what the run would read (left out by --quiet)
   std::vector<std::string> warnings;  // each begins "warning: "
   std::vector<std::string> ending;    // how the run would end
+  // What a warning found behind a failure, as "WHAT. Fix: HOW", for the "Here:" line in place
+  // of the surface error's own: `anyCause` for any failure (shifted items), `itemCauses` for a
+  // failure at the reading or opening of that item.
+  std::string anyCause;
+  std::map<int, std::string> itemCauses;
   bool endsWithError = false;
   bool destroysFile = false;
   int exitStatus() const;

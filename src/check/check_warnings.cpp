@@ -65,20 +65,36 @@ void warnAboutPathSpaces(CheckReport& report, const NodeFacts& facts, int itemNu
                  std::to_string(itemNumber) + " in " + facts.configName + ".");
 }
 
-// The earlier path items that a comma ended while more followed on the same line.
-std::string commaEndedPaths(const NodeFacts& facts, int beforeItem) {
-  std::string found;
+// The first earlier path item that a comma ended while more followed on the same line; 0 for
+// none.
+int commaEndedPath(const NodeFacts& facts, int beforeItem) {
   for (int item = CALLER_LOG_PATH_ITEM; item < beforeItem && item <= HEADER_PATH_ITEM; ++item) {
     const ItemFacts& read = facts.items[static_cast<std::size_t>(item - 1)];
-    std::string span = spanOf(facts.configBytes, read);
     if (read.ending != ItemEnding::COMMA) continue;
     std::size_t next = read.end;
-    if (next < facts.configBytes.size() && facts.configBytes[next] != '\r') {
-      found += (found.empty() ? "" : ", ") + std::string("item ") + std::to_string(item) +
-               " ended at a comma: " + quotedBytes(span);
-    }
+    if (next < facts.configBytes.size() && facts.configBytes[next] != '\r') return item;
   }
-  return found;
+  return 0;
+}
+
+// The line of the file that holds `offset`, without its line end.
+std::string lineAt(const std::string& bytes, std::uint64_t offset) {
+  std::size_t at = std::min<std::size_t>(offset, bytes.size());
+  std::size_t start = at == 0 ? std::string::npos : bytes.rfind('\n', at - 1);
+  start = start == std::string::npos ? 0 : start + 1;
+  std::size_t end = bytes.find_first_of("\r\n", start);
+  return bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// A comma inside a path split it in two: the fix is that line between double quotes.
+std::string commaCause(const NodeFacts& facts, int item) {
+  const ItemFacts& read = facts.items[static_cast<std::size_t>(item - 1)];
+  std::size_t line = lineOf(facts.configBytes, read.start);
+  std::string whole = lineAt(facts.configBytes, read.start);
+  return "a comma inside the path of item " + std::to_string(item) +
+         " ends it there and shifts every later item. Fix: put line " + std::to_string(line) +
+         " of " + facts.configName + " between double quotes: " + quotedBytes(whole) + " becomes " +
+         quotedBytes("\"" + whole + "\"") + ".";
 }
 
 // An item read from what followed the previous item's number on the same line, as "10 entries"
@@ -106,19 +122,29 @@ void warnAboutShiftedItems(CheckReport& report, const NodeFacts& facts) {
               numberText(item.number);
     }
     if (reads.empty()) continue;
+    const std::string numberLines = "Fix: write nothing on the number lines but the number.";
     if (std::string rest = restOfANumberLine(facts, itemNumber); !rest.empty()) {
-      warnOnItem(report, facts, itemNumber,
-                 itemLabel(itemNumber) + reads + ": the items look shifted: " + rest +
-                     ". Fix: write nothing on the number lines but the number.");
+      if (report.anyCause.empty()) {
+        report.anyCause = "item " + std::to_string(itemNumber) + rest.substr(2) +
+                          ", so the items are shifted. " + numberLines;
+      }
+      warnOnItem(
+          report, facts, itemNumber,
+          itemLabel(itemNumber) + reads + ": the items look shifted: " + rest + ". " + numberLines);
       continue;
     }
-    std::string cause = commaEndedPaths(facts, itemNumber);
+    int comma = commaEndedPath(facts, itemNumber);
+    std::string cause;
+    if (comma != 0) {
+      cause = commaCause(facts, comma);
+      if (report.anyCause.empty()) report.anyCause = cause;
+    }
     warnOnItem(report, facts, itemNumber,
                itemLabel(itemNumber) + reads +
                    ": the items look shifted, as when a comma inside a path splits it in two" +
-                   (cause.empty() ? "" : " (" + cause + ")") +
-                   ". Fix: put a path that holds a comma between double quotes, and write "
-                   "nothing on the number lines but the number.");
+                   (comma != 0 ? ": " + cause
+                               : ". Fix: put a path that holds a comma between double quotes, "
+                                 "and write nothing on the number lines but the number."));
   }
 }
 
@@ -183,7 +209,9 @@ void warnAboutDirectories(CheckReport& report, const NodeFacts& facts) {
     if (facts.pathOf(itemNumber) == nullptr || facts.pathOf(itemNumber)->badName) continue;
     const PathFacts& path = *facts.pathOf(itemNumber);
     if (!path.resolved.directoryFound) {
-      warnAboutNoDirectory(report, facts, itemNumber);
+      // Where a drive's folder is not set or not there, the drive's warning says why.
+      bool driveCause = path.landing && !(path.landing->folder && path.landing->folder->found);
+      if (!driveCause) warnAboutNoDirectory(report, facts, itemNumber);
       continue;
     }
     bool bulletin = itemNumber == BULLETIN_PATH_ITEM;
@@ -252,15 +280,30 @@ void warnAboutDriveLetters(CheckReport& report, const NodeFacts& facts) {
   for (int itemNumber = CALLER_LOG_PATH_ITEM; itemNumber <= HEADER_PATH_ITEM; ++itemNumber) {
     if (facts.pathOf(itemNumber) == nullptr) continue;
     const PathFacts& path = *facts.pathOf(itemNumber);
-    if (path.badName || !path.landing || path.landing->folder) continue;
-    std::string drive = path.written.substr(0, 2);
-    warnOnItem(report, facts, itemNumber,
-               itemLabel(itemNumber) + " starts with the drive letter " + drive +
-                   ", which names no drive on this machine: it is dropped, and the path "
-                   "lands at " +
-                   shownPath(path.resolved.hostPath) + ". Fix: set QUORLIST_DRIVE_" +
-                   std::string(1, path.landing->letter) + " to the folder that stands for drive " +
-                   drive + ", or write the path as this machine names the file.");
+    if (path.badName || !path.landing || (path.landing->folder && path.landing->folder->found)) {
+      continue;
+    }
+    const std::string drive = path.written.substr(0, 2);
+    const std::string variable = "QUORLIST_DRIVE_" + std::string(1, path.landing->letter);
+    const std::string setIt =
+        "Fix: set " + variable + " to the folder that stands for drive " + drive + ".";
+    std::string cause;
+    if (!path.landing->folder) {
+      cause = "drive " + drive + " has no folder set (" + variable +
+              "), so its letter is dropped and the path lands at " +
+              shownPath(path.resolved.hostPath) + ". " + setIt;
+      warnOnItem(report, facts, itemNumber,
+                 itemLabel(itemNumber) + " starts with the drive letter " + drive +
+                     ", which names no drive on this machine: it is dropped, and the path "
+                     "lands at " +
+                     shownPath(path.resolved.hostPath) + ". " + setIt.substr(0, setIt.size() - 1) +
+                     ", or write the path as this machine names the file.");
+    } else {
+      cause = variable + " names the folder " + quotedBytes(path.landing->folder->folder) +
+              ", which does not exist. " + setIt;
+      warnOnItem(report, facts, itemNumber, itemLabel(itemNumber) + ": " + cause);
+    }
+    report.itemCauses[itemNumber] = cause;
   }
 }
 
@@ -420,9 +463,10 @@ void gatherWarnings(const NodeFacts& facts, CheckReport& report) {
        item <= HEADER_PATH_ITEM && item <= static_cast<int>(facts.items.size()); ++item)
     warnAboutPathSpaces(report, facts, item);
   warnAboutShiftedItems(report, facts);
-  // The files are looked at only when the configuration reads whole: the paths of a broken one
-  // are not what the sysop meant, and a run stops before it opens any of them.
-  if (facts.itemError) return;
+  // The files are looked at only when the configuration reads whole and its items are not
+  // shifted: the paths of a broken one are not what the sysop meant (and a run stops before it
+  // opens any of them), and advice on them would lead away from the cause.
+  if (facts.itemError || !report.anyCause.empty()) return;
   warnAboutMissingFiles(report, facts);
   warnAboutDirectories(report, facts);
   warnAboutSameFiles(report, facts);
