@@ -126,7 +126,8 @@ const Case CASES[] = {
     {"an ordinary node",
      [](auto&) {},
      0,
-     {"A run would list 2 calls and write 11 lines (", "to BULLETIN.TXT, creating it."}},
+     {"Item 4, maxEntries: 10 (this log gives 2 calls)",
+      "A run would list 2 calls and write 11 lines (", "to BULLETIN.TXT, creating it."}},
     {"lines ended by a line feed alone",
      [](auto& node) {
        node.writeFile("CALL1.CFG", "CALLERS.LOG\nBULLETIN.TXT\nHEADER.TXT\n10\n2\n");
@@ -217,6 +218,17 @@ const Case CASES[] = {
       "while it writes the bulletin): a run would stop when it opens it (error 70). Fix: "
       "correct item 2 in CALL1.CFG."},
      "Error 70 at pgm-ctr: 20"},
+    // Two records a call: a listing limit of 10 lists 11 calls, and the check says so.
+    {"a log of two records a call",
+     [](auto& node) {
+       std::string log;
+       for (int call = 1; call <= 12; ++call)
+         log += callerRecord("") + callerRecord("CALLER " + std::to_string(call) +
+                                                " on at 21:04:33 from CASPER, WY,  2400 BAUD,N");
+       node.writeFile("CALLERS.LOG", log);
+     },
+     0,
+     {"Item 4, maxEntries: 10 (this log gives 11 calls)", "A run would list 11 calls"}},
     {"a drive letter",
      [](auto& node) { configureNode(node, "C:CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT"); },
      1,

@@ -72,6 +72,12 @@ void describeSettings(const NodeFacts& facts, CheckReport& report) {
     int itemNumber = static_cast<int>(i) + 1;
     const ItemFacts& item = facts.items[i];
     std::string value = isPathItem(itemNumber) ? quotedBytes(item.value) : numberText(item.number);
+    // A limit of n lists n + 1 calls of a log of two records a call, n of one of three: the
+    // count says which this log is.
+    if (itemNumber == MAX_ENTRIES_ITEM && !facts.ending.error) {
+      value += " (this log gives " +
+               counted(static_cast<std::uint64_t>(facts.ending.listedCalls), "call", "calls") + ")";
+    }
     std::string label = "Item " + std::to_string(itemNumber) + ", " + itemSetting(itemNumber);
     report.settings.push_back(label + ": " + value);
     report.settings.push_back("  read from line " +
