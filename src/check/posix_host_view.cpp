@@ -177,7 +177,10 @@ class TimeKeepingFileSystem : public ReadOnlyFileSystem {
     if (!isUsableName(directory)) return SystemAnswer{0, EINVAL};
     int descriptor = repeatWhileInterrupted(
         [&] { return ::open(directory.c_str(), LOOKING_FLAGS | O_DIRECTORY | NO_ACCESS_TIME); });
-    if (descriptor < 0 && errno == EPERM) return host().listDirectory(directory, names);
+    if (descriptor < 0 && errno == EPERM) {
+      descriptor = repeatWhileInterrupted(
+          [&] { return ::open(directory.c_str(), LOOKING_FLAGS | O_DIRECTORY); });
+    }
     if (descriptor < 0) return SystemAnswer{0, errno};
     DIR* stream = ::fdopendir(descriptor);
     if (stream == nullptr) {
