@@ -427,7 +427,7 @@ const Case CASES[] = {
 
 // The check's words and status, a node left untouched, and then a real run that ends as the
 // check said, with the bulletin that --preview --raw printed.
-void expectPrediction(Terminal& terminal, const Case& c) {
+void expectPrediction(TmuxSession& terminal, const Case& c) {
   SCOPED_TRACE(c.what);
   ScratchDirectory node;
   writeTwoCallNode(node);
@@ -454,7 +454,7 @@ void expectPrediction(Terminal& terminal, const Case& c) {
 
   ProgramCommand real{c.arguments, node.path()};
   real.environment.insert(real.environment.end(), c.environment.begin(), c.environment.end());
-  PaneRun run = terminal.run(real);
+  TerminalRun run = terminal.run(real);
 
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(reportOnScreen(run), c.report);
@@ -464,7 +464,7 @@ void expectPrediction(Terminal& terminal, const Case& c) {
 }
 
 TEST(Check, PredictsHowTheRunEndsAndSaysWhy) {
-  Terminal terminal;
+  TmuxSession terminal;
   for (const Case& c : CASES)
     expectPrediction(terminal, c);
 }
@@ -501,7 +501,7 @@ TEST(Check, AProgramRunningNowAsTheBulletin) {
 // As a user who may not write the node's directory: the check says so, and the run stops there.
 TEST(Check, ADirectoryTheBoardCannotWrite) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to start the programs as nobody";
-  Terminal terminal;
+  TmuxSession terminal;
   ScratchDirectory node;
   writeTwoCallNode(node);
   changeMode(node.path(), 0755);
@@ -513,7 +513,7 @@ TEST(Check, ADirectoryTheBoardCannotWrite) {
                    "warning: item 2 (the bulletin's path): BULLETIN.TXT cannot be written by this "
                    "user: Permission denied."));
   EXPECT_TRUE(says(checked, "A run would stop with \"Error 75 at pgm-ctr: 20\"."));
-  PaneRun run = terminal.run(asNobody({{"1"}, node.path()}));
+  TerminalRun run = terminal.run(asNobody({{"1"}, node.path()}));
   EXPECT_EQ(reportOnScreen(run), "Error 75 at pgm-ctr: 20");
 }
 
@@ -637,7 +637,7 @@ TEST(Check, SaysWhomItCheckedAs) {
 // Every node of the directory at once: a line for each, in the order of their numbers, then
 // each node's findings, and the worst status; each node ends as its own run ends.
 TEST(Check, AllNodesAtOnce) {
-  Terminal terminal;
+  TmuxSession terminal;
   ScratchDirectory node;
   writeTwoCallNode(node);
   node.writeFile("CALL2.CFG", configuration("CALLERS.LOG", "BULL2.TXT", "NONE.TXT", "10", "2"));
@@ -722,7 +722,7 @@ std::string processName() {
 // bulletin (the kind a run takes, and the kind of a single process), for which a real run
 // waits and then stops, and a bulletin that is a device.
 TEST(Check, TellsWhatOnlyTheRealBulletinCanShow) {
-  Terminal terminal;
+  TmuxSession terminal;
   ScratchDirectory node;
   writeTwoCallNode(node);
   node.writeFile("BULLETIN.TXT", "an earlier bulletin\r\n");
@@ -745,7 +745,7 @@ TEST(Check, TellsWhatOnlyTheRealBulletinCanShow) {
     if (kind == F_OFD_SETLK) {
       ProgramCommand waiting{{"1"}, node.path()};
       waiting.timeout = std::chrono::seconds(60);  // the run's own patience is 30 seconds
-      PaneRun run = terminal.run(waiting);
+      TerminalRun run = terminal.run(waiting);
       EXPECT_EQ(reportOnScreen(run), "Error 70 at pgm-ctr: 20");
       EXPECT_EQ(node.readFile("BULLETIN.TXT"), "an earlier bulletin\r\n");
     }

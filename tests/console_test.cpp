@@ -1,4 +1,6 @@
-// The console end to end: the built program in a real terminal (tmux), and with no terminal.
+// The console end to end: the screens of a run that lists nothing (no node, no configuration),
+// text a caller typed that only shows, and a run with no terminal at all. Whole runs that list
+// calls are in whole_run_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +14,6 @@ namespace {
 
 const std::string MISSING_NODE_MESSAGE = "You MUST Include your NODE Number in the command line!!!";
 const std::string BANNER_ROW = std::string("Last Callers File. Quorlist. v") + quorlist::VERSION;
-const std::string ADVERT_ROW = "Listing the newest callers first.";
 
 std::string record(std::string content) {
   content.resize(64, ' ');
@@ -63,34 +64,6 @@ TEST(ConsoleEndToEnd, MissingNodeScreenTouchesNoFile) {
   }
 }
 
-TEST(ConsoleEndToEnd, ExampleNodeShowsTheBannerAndTheListedLines) {
-  ScratchDirectory node;
-  for (const char* name : {"CALL1.CFG", "CALLERS.LOG", "HEADER.TXT"})
-    node.copyExample(name);
-  TmuxSession tmux;
-  TerminalRun run = tmux.run({{"1"}, node.path()});
-  ASSERT_TRUE(run.ended);
-  EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.row(1), BANNER_ROW);
-  EXPECT_EQ(run.row(2), ADVERT_ROW);
-  EXPECT_EQ(run.row(3), "");
-  EXPECT_EQ(run.row(4), "");
-  // Each screen row from 5 on is the bulletin's line for the same call, in the same order.
-  std::string bulletin = node.readFile("BULLETIN.TXT");
-  std::size_t searchFrom = 0;
-  int row = 5;
-  for (; !run.row(row).empty(); ++row) {
-    std::size_t at = bulletin.find(run.row(row), searchFrom);
-    ASSERT_NE(at, std::string::npos) << "row " << row << ": " << run.row(row);
-    searchFrom = at + run.row(row).size();
-  }
-  EXPECT_GT(row, 5);
-  EXPECT_EQ(run.cursorRow, row);
-  EXPECT_EQ(run.cursorColumn, 1);
-  EXPECT_FALSE(showsColourOrAttributes(run));
-  EXPECT_EQ(run.standardOutput, "");
-}
-
 TEST(ConsoleEndToEnd, MissingConfigurationIsReportedOnRow2) {
   ScratchDirectory node;
   TmuxSession tmux;
@@ -137,24 +110,6 @@ TEST(ConsoleEndToEnd, ControlsInACallersNameOnlyShow) {
     EXPECT_FALSE(showsColourOrAttributes(run));
     EXPECT_EQ(run.standardOutput, "");
   }
-}
-
-// On a terminal narrower than 80 columns the screen is 40 columns wide, so a caller line of
-// 76 characters wraps onto the row below it.
-TEST(ConsoleEndToEnd, NarrowTerminalGetsAFortyColumnScreen) {
-  ScratchDirectory node;
-  writeNode(node);
-  node.writeFile("CALLERS.LOG", oneCallLog("MARGE TULLY"));
-  TmuxSession tmux(25, 60);
-  TerminalRun run = tmux.run({{"1"}, node.path()});
-  ASSERT_TRUE(run.ended);
-  EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.row(1), BANNER_ROW);
-  EXPECT_EQ(run.row(5).substr(0, 11), "MARGE TULLY");
-  EXPECT_EQ(run.row(5).size(), 40u);
-  EXPECT_NE(run.row(6), "");
-  EXPECT_EQ(run.cursorRow, 7);
-  EXPECT_EQ(run.cursorColumn, 1);
 }
 
 TEST(ConsoleEndToEnd, WithoutATerminalTheRunStillEndsNormally) {

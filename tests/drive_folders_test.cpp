@@ -76,7 +76,7 @@ const DriveCase WRITTEN[] = {
 };
 
 TEST(DriveFolders, TheBulletinLandsWhereTheDrivesFolderSays) {
-  Terminal terminal;
+  TmuxSession terminal;
   for (const DriveCase& c : WRITTEN) {
     SCOPED_TRACE(c.what);
     ScratchDirectory node;
@@ -84,7 +84,7 @@ TEST(DriveFolders, TheBulletinLandsWhereTheDrivesFolderSays) {
     ProgramCommand command{{"1"}, node.at(c.workingDirectory)};
     command.environment = environmentFor(node, c);
 
-    PaneRun run = terminal.run(command);
+    TerminalRun run = terminal.run(command);
 
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitStatus, 0);
@@ -103,9 +103,9 @@ TEST(DriveFolders, AFolderThatIsNotThereIsAMissingPath) {
   writeDriveNode(node, c);
   ProgramCommand command{{"1"}, node.at(c.workingDirectory)};
   command.environment = environmentFor(node, c);
-  Terminal terminal;
+  TmuxSession terminal;
 
-  PaneRun run = terminal.run(command);
+  TerminalRun run = terminal.run(command);
 
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(run.exitStatus, 0);

@@ -223,7 +223,7 @@ bool canRunAsAnotherUser() {
          ::access("/bin/setpriv", X_OK) == 0;
 }
 
-void expectFault(Terminal& terminal, const Fault& fault) {
+void expectFault(TmuxSession& terminal, const Fault& fault) {
   SCOPED_TRACE(fault.what);
   ScratchDirectory node;
   writeOrdinaryNode(node);
@@ -233,7 +233,7 @@ void expectFault(Terminal& terminal, const Fault& fault) {
   // Root may write a read-only file and read an unreadable one; nobody may not.
   if (fault.asOtherUser && ::geteuid() == 0) command = asNobody(command);
 
-  PaneRun run = terminal.run(command);
+  TerminalRun run = terminal.run(command);
 
   expectReportAlone(run, fault.report, fault.reportRow);
   EXPECT_EQ(node.readFile("BULLETIN.TXT"),
@@ -242,7 +242,7 @@ void expectFault(Terminal& terminal, const Fault& fault) {
 }
 
 TEST(FileFaults, EachFailureIsReportedAndLeavesTheFilesAsWritten) {
-  Terminal terminal;
+  TmuxSession terminal;
   for (const Fault& fault : FAULTS) {
     if (!fault.asOtherUser) expectFault(terminal, fault);
   }
@@ -252,7 +252,7 @@ TEST(FileFaults, EachFailureIsReportedAndLeavesTheFilesAsWritten) {
 // nobody, in a node every user may enter.
 TEST(FileFaults, PermissionsRefusedToAUserWhoIsNotRoot) {
   if (!canRunAsAnotherUser()) GTEST_SKIP() << "running as root without setpriv";
-  Terminal terminal;
+  TmuxSession terminal;
   for (const Fault& fault : FAULTS) {
     if (fault.asOtherUser) expectFault(terminal, fault);
   }
@@ -261,7 +261,7 @@ TEST(FileFaults, PermissionsRefusedToAUserWhoIsNotRoot) {
 // Where the bulletin did not exist, a run that stops before opening it or at its open creates
 // nothing.
 TEST(FileFaults, AFailureBeforeTheBulletinIsOpenCreatesNoFile) {
-  Terminal terminal;
+  TmuxSession terminal;
   for (const Fault& fault : FAULTS) {
     if (fault.reportRow != 2 || fault.bulletin != Bulletin::KEPT || fault.asOtherUser) continue;
     SCOPED_TRACE(fault.what);
@@ -271,7 +271,7 @@ TEST(FileFaults, AFailureBeforeTheBulletinIsOpenCreatesNoFile) {
     fault.arrange(node);
     std::vector<std::string> before = node.entries();
 
-    PaneRun run = terminal.run({fault.arguments, node.path()});
+    TerminalRun run = terminal.run({fault.arguments, node.path()});
 
     expectReportAlone(run, fault.report, fault.reportRow);
     EXPECT_EQ(node.entries(), before);
@@ -288,7 +288,7 @@ TEST(FileFaults, AFailureBeforeTheBulletinIsOpenCreatesNoFile) {
 // A bulletin that outgrows the process's file-size limit is a full disk: the run stops at the
 // write that did not fit, with the bytes that did in the file, instead of dying of SIGXFSZ.
 TEST(FileFaults, FileSizeLimitIsAFullDisk) {
-  Terminal terminal;
+  TmuxSession terminal;
   ScratchDirectory node;
   writeOrdinaryNode(node);
   std::string header;
@@ -299,7 +299,7 @@ TEST(FileFaults, FileSizeLimitIsAFullDisk) {
   std::string complete = node.readFile("BULLETIN.TXT");
   ASSERT_GT(complete.size(), 512U);
 
-  PaneRun run = terminal.run(withFileSizeLimit({{"1"}, node.path()}, 1));
+  TerminalRun run = terminal.run(withFileSizeLimit({{"1"}, node.path()}, 1));
 
   expectReportAlone(run, "Error 61 at pgm-ctr: 21", 2);
   EXPECT_EQ(node.readFile("BULLETIN.TXT"), complete.substr(0, 512));
@@ -313,7 +313,7 @@ TEST(FileFaults, TooManyOpenFilesStopsAtTheFirstOpenWithoutRoom) {
 #endif
   const std::vector<std::string> expectedOutcomes = {"Error 67 at pgm-ctr: 10",
                                                      "Error 67 at pgm-ctr: 22", "complete"};
-  Terminal terminal;
+  TmuxSession terminal;
   ScratchDirectory node;
   writeOrdinaryNode(node);
   std::vector<std::string> outcomes;
@@ -321,7 +321,7 @@ TEST(FileFaults, TooManyOpenFilesStopsAtTheFirstOpenWithoutRoom) {
   for (int limit = 4; limit <= 12 && (outcomes.empty() || outcomes.back() != "complete"); ++limit) {
     SCOPED_TRACE("open file limit " + std::to_string(limit));
     node.writeFile("BULLETIN.TXT", EARLIER_BULLETIN);
-    PaneRun run = terminal.run(withOpenFileLimit({{"1"}, node.path()}, limit));
+    TerminalRun run = terminal.run(withOpenFileLimit({{"1"}, node.path()}, limit));
     ASSERT_TRUE(run.ended);
     if (outcomes.empty() && run.exitStatus != 0 && run.row(2).empty()) {
       startRefused = true;

@@ -58,9 +58,9 @@ TEST(HostileText, CallersTextOnlyShowsAndReachesTheBulletinAsPlainText) {
   node.writeFile("HEADER.TXT", SYSOP_HEADING + "\r\n");
   std::string log = callerLog(oldestFirst(HOSTILE_CALLS));
   node.writeFile("CALLERS.LOG", log);
-  Terminal terminal;
+  TmuxSession terminal;
 
-  PaneRun run = terminal.run({{"1"}, node.path()});
+  TerminalRun run = terminal.run({{"1"}, node.path()});
 
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(run.exitStatus, 0);
@@ -80,7 +80,7 @@ TEST(HostileText, CallersTextOnlyShowsAndReachesTheBulletinAsPlainText) {
   EXPECT_TRUE(run.bell);
   // The terminal's own state is as the shell left it before the run.
   EXPECT_FALSE(run.alternateScreen);
-  EXPECT_EQ(run.paneTitle, PANE_TITLE);
+  EXPECT_EQ(run.title, PANE_TITLE);
   EXPECT_EQ(run.windowName, WINDOW_NAME);
   EXPECT_EQ(run.pasteBuffers, "");
   for (const std::string& raw : run.rawRows)

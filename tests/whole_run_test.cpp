@@ -52,9 +52,9 @@ void expectNormalEnd(const TerminalRun& run) {
 TEST(WholeRun, ExampleNodeShowsTheBannerAndEveryListedLine) {
   ScratchDirectory node;
   copyExampleNode(node);
-  Terminal terminal;
+  TmuxSession terminal;
 
-  PaneRun run = terminal.run({{"1"}, node.path()});
+  TerminalRun run = terminal.run({{"1"}, node.path()});
 
   expectNormalEnd(run);
   BulletinParts bulletin =
@@ -74,6 +74,8 @@ TEST(WholeRun, ExampleNodeShowsTheBannerAndEveryListedLine) {
     EXPECT_EQ(run.row(empty), "") << "row " << empty;
   EXPECT_EQ(run.cursorRow, row);
   EXPECT_EQ(run.cursorColumn, 1);
+  for (const std::string& raw : run.rawRows)
+    EXPECT_EQ(raw.find('\x1b'), std::string::npos) << "colour or attribute in: " << raw;
 }
 
 // A dropped-carrier notice for a call that is then passed over (its name is unavailable) stays
@@ -86,9 +88,9 @@ TEST(WholeRun, TheTailOfALongerNoticeStaysVisibleBehindTheLine) {
                            callerRecord(unavailable + " on at 0");
   ScratchDirectory node;
   writeSmallNode(node, callRecords(listed) + passedOver, "5");
-  Terminal terminal;
+  TmuxSession terminal;
 
-  PaneRun run = terminal.run({{"1"}, node.path()});
+  TerminalRun run = terminal.run({{"1"}, node.path()});
 
   expectNormalEnd(run);
   std::string line = expectedEntryLine(listed);
@@ -113,9 +115,9 @@ TEST(WholeRun, ListingLongerThanTheScreenReachesTheBulletinWhole) {
   }
   ScratchDirectory node;
   writeSmallNode(node, callerLog(calls), "-1");
-  Terminal terminal;
+  TmuxSession terminal;
 
-  PaneRun run = terminal.run({{"1"}, node.path()});
+  TerminalRun run = terminal.run({{"1"}, node.path()});
 
   expectNormalEnd(run);
   EXPECT_EQ(node.readFile("BULLETIN.TXT"), expectedBulletin(HEADER_LINES, lines, 1));
@@ -129,7 +131,8 @@ TEST(WholeRun, ListingLongerThanTheScreenReachesTheBulletinWhole) {
 }
 
 // A terminal narrower than 80 columns gets a 40-column screen: each entry line wraps onto the
-// row below, where the next line is then written. The bulletin does not depend on the screen.
+// row below, where the next line is then written, and the last line's second half stays. The
+// bulletin does not depend on the screen.
 TEST(WholeRun, NarrowTerminalWritesTheSameBulletin) {
   std::string bulletins[2];
   const int widths[2] = {80, 60};
@@ -137,8 +140,8 @@ TEST(WholeRun, NarrowTerminalWritesTheSameBulletin) {
     SCOPED_TRACE(std::to_string(widths[i]) + " columns");
     ScratchDirectory node;
     copyExampleNode(node);
-    Terminal terminal(25, widths[i]);
-    PaneRun run = terminal.run({{"1"}, node.path()});
+    TmuxSession terminal(25, widths[i]);
+    TerminalRun run = terminal.run({{"1"}, node.path()});
     expectNormalEnd(run);
     bulletins[i] = node.readFile("BULLETIN.TXT");
     BulletinParts parts = takeBulletinApart(bulletins[i], exampleHeaderLines(node));
@@ -152,6 +155,19 @@ TEST(WholeRun, NarrowTerminalWritesTheSameBulletin) {
     }
   }
   EXPECT_EQ(bulletins[1], bulletins[0]);
+
+  const Call call{"MARGE TULLY"};
+  const std::string line = expectedEntryLine(call);
+  ScratchDirectory node;
+  writeSmallNode(node, callRecords(call), "10");
+  TmuxSession terminal(25, 60);
+  TerminalRun run = terminal.run({{"1"}, node.path()});
+  expectNormalEnd(run);
+  ASSERT_GT(line.size(), 40u);
+  EXPECT_EQ(run.row(5), line.substr(0, 40));
+  EXPECT_EQ(run.row(6), testing::withoutTrailingSpaces(line.substr(40)));
+  EXPECT_EQ(run.cursorRow, 7);
+  EXPECT_EQ(run.cursorColumn, 1);
 }
 
 }  // namespace

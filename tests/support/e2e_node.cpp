@@ -75,14 +75,6 @@ std::vector<std::string> linesOf(const std::string& block) {
   return splitLines(block, ignored);
 }
 
-std::vector<std::string> splitOn(const std::string& text, char separator) {
-  std::vector<std::string> pieces;
-  std::istringstream stream(text);
-  for (std::string piece; std::getline(stream, piece, separator);)
-    pieces.push_back(piece);
-  return pieces;
-}
-
 }  // namespace
 
 std::string callerRecord(std::string_view content) {
@@ -197,35 +189,6 @@ std::string glyphsOf(std::string_view bytes) {
     }
   }
   return shown;
-}
-
-PaneRun Terminal::run(ProgramCommand command) {
-  const std::string facts = facts_.at("run" + std::to_string(++runs_));
-  const std::string script =
-      "tmux set-option -s set-clipboard on \\; set-option -w allow-rename on \\;"
-      " set-option -w automatic-rename off \\; rename-window " +
-      std::string(WINDOW_NAME) + " \\; select-pane -T " + PANE_TITLE +
-      " 2>/dev/null\n"
-      "\"$0\" \"$@\"\nstatus=$?\n"
-      "tmux display-message -p '#{alternate_on}\n#{window_name}\n#{pane_title}' >\"$F.pane\""
-      " 2>/dev/null\n"
-      "tmux list-buffers -F '#{buffer_name} #{buffer_sample}' >\"$F.buffers\" 2>/dev/null\n"
-      "exit $status\n";
-  std::vector<std::string> arguments = {"-c", script, command.program};
-  arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
-  command.environment.push_back("F=" + facts);
-  command.program = "/bin/sh";
-  command.arguments = arguments;
-
-  PaneRun run;
-  static_cast<TerminalRun&>(run) = session_.run(command);
-  std::vector<std::string> pane = splitOn(testing::readFileBytes(facts + ".pane"), '\n');
-  pane.resize(3);
-  run.alternateScreen = pane[0] != "0";
-  run.windowName = pane[1];
-  run.paneTitle = pane[2];
-  run.pasteBuffers = testing::readFileBytes(facts + ".buffers");
-  return run;
 }
 
 ProgramCommand asNobody(ProgramCommand command) {

@@ -83,31 +83,6 @@ BulletinParts takeBulletinApart(const std::string& bytes,
 // other codes the tests use as their PC glyphs, the bell as nothing.
 std::string glyphsOf(std::string_view bytes);
 
-// A TmuxSession whose runs go through a small shell in the pane. Before the program starts the
-// shell names the window and titles the pane, and lets programs rename the window and set
-// tmux's clipboard; once the program has ended it writes down what tmux then knows of the pane,
-// and ends with the program's exit status.
-inline constexpr const char* WINDOW_NAME = "node-window";
-inline constexpr const char* PANE_TITLE = "node-pane";
-
-struct PaneRun : TerminalRun {
-  bool alternateScreen = true;  // the pane showed the alternate screen when the program ended
-  std::string windowName;
-  std::string paneTitle;
-  std::string pasteBuffers;  // one line per buffer in tmux, as a program could set by OSC 52
-};
-
-class Terminal {
- public:
-  explicit Terminal(int rows = 25, int columns = 80) : session_(rows, columns) {}
-  PaneRun run(ProgramCommand command);
-
- private:
-  TmuxSession session_;
-  ScratchDirectory facts_;
-  int runs_ = 0;
-};
-
 // The same command started as user and group nobody, without supplementary groups.
 ProgramCommand asNobody(ProgramCommand command);
 // The same command started with at most `descriptors` open file descriptors (RLIMIT_NOFILE).

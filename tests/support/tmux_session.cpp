@@ -178,7 +178,7 @@ std::string TmuxSession::query(const std::string& target, const std::string& for
 // The server is started on its own, with a session that only keeps it up, before any program
 // runs in it: a program that ends while the server is still starting may never be noticed. The
 // options hold for every later session: the pane stays after the program ends, without a notice
-// written into it.
+// written into it, and a program may rename the window and set the clipboard.
 void TmuxSession::startServer() {
   tmux({"new-session",
         "-d",
@@ -199,7 +199,22 @@ void TmuxSession::startServer() {
         "set-option",
         "-g",
         "default-shell",
-        "/bin/sh"});
+        "/bin/sh",
+        ";",
+        "set-option",
+        "-s",
+        "set-clipboard",
+        "on",
+        ";",
+        "set-option",
+        "-g",
+        "allow-rename",
+        "on",
+        ";",
+        "set-option",
+        "-g",
+        "automatic-rename",
+        "off"});
   started_ = true;
   socketPath_ = query("keeper", "#{socket_path}");
 }
@@ -221,15 +236,22 @@ std::string TmuxSession::start(const ProgramCommand& command) {
   std::string outFile = files_.at(name + ".stdout");
   std::string errFile = files_.at(name + ".stderr");
   std::string statusFile = files_.at(name + ".status");
-  // The shell in the pane waits for the program itself and writes down how it ended: tmux
-  // sometimes never learns of the end of a pane's process that ends within moments.
-  std::string shellCommand;
+  std::string paneFile = files_.at(name + ".pane");
+  std::string buffersFile = files_.at(name + ".buffers");
+  // The shell in the pane names the window and the pane first; then it waits for the program
+  // itself and writes down how it ended (tmux sometimes never learns of the end of a pane's
+  // process that ends within moments) and, before that, what tmux knows of the pane.
+  std::string shellCommand = "tmux rename-window " + std::string(WINDOW_NAME) +
+                             " \\; select-pane -T " + PANE_TITLE + " 2>/dev/null; ";
   if (!command.shellBefore.empty()) shellCommand += command.shellBefore + "; ";
   for (const std::string& word : programWords(command))
     shellCommand += shellQuoted(word) + " ";
-  shellCommand += '>';
-  shellCommand +=
-      shellQuoted(outFile) + " 2>" + shellQuoted(errFile) + "; echo $? >" + shellQuoted(statusFile);
+  shellCommand += ">" + shellQuoted(outFile) + " 2>" + shellQuoted(errFile) + "; status=$?; ";
+  shellCommand += "tmux display-message -p '#{alternate_on}\n#{window_name}' >" +
+                  shellQuoted(paneFile) + " 2>/dev/null; ";
+  shellCommand += "tmux list-buffers -F '#{buffer_name} #{buffer_sample}' >" +
+                  shellQuoted(buffersFile) + " 2>/dev/null; ";
+  shellCommand += "echo $status >" + shellQuoted(statusFile);
   if (!started_) startServer();
   tmux({"new-session", "-d", "-s", name, "-x", std::to_string(columns_), "-y",
         std::to_string(rows_), "-c", command.workingDirectory, shellCommand});
@@ -264,6 +286,11 @@ TerminalRun TmuxSession::waitForEnd(const std::string& name, std::chrono::millis
     result.rows.push_back(testing::withoutTrailingSpaces(line));
   }
   result.rawRows = splitLines(tmux({"capture-pane", "-p", "-e", "-t", name}));
+  std::vector<std::string> pane = splitLines(testing::readFileBytes(files_.at(name + ".pane")));
+  pane.resize(2);
+  result.alternateScreen = pane[0] != "0";
+  result.windowName = pane[1];
+  result.pasteBuffers = testing::readFileBytes(files_.at(name + ".buffers"));
   result.standardOutput = testing::readFileBytes(outFile);
   result.standardError = testing::readFileBytes(errFile);
   return result;

@@ -3,8 +3,11 @@
 // TmuxSession starts a private tmux server (its own socket, no configuration file) and runs one
 // command per run() in a fresh detached session of the given size, in a given working
 // directory, with the program's standard output and standard error sent to files of their own.
-// The pane stays after the program ends (remain-on-exit), so its rows, cursor, title and bell
-// can be read; the exit status is the one the pane's shell saw. start() and waitForEnd() split
+// Before the program starts, the pane's shell names the window WINDOW_NAME and titles the pane
+// PANE_TITLE, and programs may rename the window and set tmux's clipboard, as a terminal lets
+// them; once the program has ended the shell writes down what tmux then knows of the pane. The
+// pane stays after the program ends (remain-on-exit), so its rows, cursor, title and bell can be
+// read; the exit status is the one the pane's shell saw. start() and waitForEnd() split
 // run() in two, so that a test can act on the pane (type keys into it, close it) while the
 // program runs. The server is killed when the TmuxSession goes. runWithoutTerminal() runs the
 // program in a new session with no controlling terminal at all. ScratchDirectory is a
@@ -22,6 +25,8 @@ namespace quorlist::e2e {
 
 inline constexpr const char* PROGRAM = QUORLIST_BINARY;
 inline constexpr const char* EXAMPLES = QUORLIST_EXAMPLES;
+inline constexpr const char* WINDOW_NAME = "node-window";
+inline constexpr const char* PANE_TITLE = "node-pane";
 
 // The node files of one test: a temporary directory that also lists its entries and takes
 // copies of the example node's files.
@@ -60,8 +65,11 @@ struct TerminalRun : ProgramEnding {
   std::vector<std::string> rawRows;  // the same with the pane's escape sequences for attributes
   int cursorRow = 0;                 // 1-based, where the terminal's cursor stood at the end
   int cursorColumn = 0;
-  std::string title;  // the pane title, which a program could change with an OSC sequence
-  bool bell = false;  // the terminal heard at least one BEL
+  std::string title;            // the pane title, which a program could change with an OSC sequence
+  std::string windowName;       // the window's name, which a program could change too
+  bool alternateScreen = true;  // the pane showed the alternate screen when the program ended
+  std::string pasteBuffers;     // one line per buffer in tmux, as a program could set by OSC 52
+  bool bell = false;            // the terminal heard at least one BEL
   // Row `row` (1-based) of `rows`, or "" past the end.
   std::string row(int row) const;
 };
