@@ -225,6 +225,19 @@ std::string fixFor(const NodeFacts& facts, const RunError& error) {
              "that is never closed. Fix: close the quote.";
     }
   }
+  const PathFacts* bulletin = facts.pathOf(BULLETIN_PATH_ITEM);
+  if (errorNumber == SHARING_VIOLATION && position == static_cast<int>(Position::OPEN_BULLETIN) &&
+      bulletin != nullptr && bulletin->writeRefusal != 0) {
+    return "the system keeps the bulletin from being opened for writing now (" +
+           systemErrorText(bulletin->writeRefusal) +
+           "): another program holds it open without sharing it, or the medium is write-"
+           "protected; a run waits up to " +
+           std::to_string(
+               std::chrono::duration_cast<std::chrono::seconds>(LINE_OUTPUT_LOCK_PATIENCE)
+                   .count()) +
+           " seconds for a program to let go. Fix: close the program that holds " +
+           shownPath(bulletin->resolved.hostPath) + ", or make the medium writable.";
+  }
   if (errorNumber == SHARING_VIOLATION && position == static_cast<int>(Position::OPEN_BULLETIN)) {
     return "another program holds the bulletin's lock, as a rule the run of another node that "
            "shares this bulletin. Fix: if no other run is busy, end the program that holds it.";

@@ -119,6 +119,9 @@ DWORD deviceRefusal(const std::wstring& device, OpenMode mode) {
 // Opened for no access at all, so that neither a holder that shares nothing nor a directory
 // stands in the way.
 DWORD identify(const std::wstring& wide, FileIdentity& identity) {
+  // A device is known by its name alone: a port opened, even for no access, can drop the line of
+  // a modem that the board holds.
+  if (deviceOf(wide)) return ERROR_FILE_NOT_FOUND;
   HANDLE handle = ::CreateFileW(wide.c_str(), 0, SHARE_EVERYTHING, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return refinedOpenError(::GetLastError(), wide);
