@@ -9,6 +9,8 @@ RESULTS_DIR holds machine.txt and one folder per node (worst, typical) with:
   node/                     the node after the runs (bench-expected.json, BULLETIN.TXT)
   hyperfine.json            the timed runs, with no terminal, of bare-start, floor and quorlist
   strace-floor.txt          strace -f -c of the floor on the node
+  trace-floor.txt           the floor's reads and writes, each with its file (strace -f -y): the
+                            reads a run must make
   strace-notty.txt          strace -f -c of a run with no terminal
   trace-notty.txt           strace -f -y of the reads and writes of such a run, with file names
   trace-tty.txt             strace -f -y of the ioctl and write calls of a run in an 80x25 tmux
@@ -121,7 +123,7 @@ def update_cost(old, new, row):
     return cost
 
 
-def changed_cells(ops, banner, advert):
+def changed_cells(ops, banner, version, advert):
     """Over the run's screen operations, one after another: the cells that each operation
     changes, summed, and the bytes a terminal needs for them (update_cost; a clear may be sent
     as one clear instead). Also the cells that differ between the blank screen before the run
@@ -148,7 +150,7 @@ def changed_cells(ops, banner, advert):
     step(screen.clear)
     step(screen.clear)  # showBanner clears once more
     step(screen.write, banner)
-    step(screen.write, b"0831")
+    step(screen.write, version)
     step(screen.end_line)
     step(screen.write, advert)
     step(screen.end_line)
@@ -271,25 +273,56 @@ def source_text(root, name):
     return match.group(1).encode("latin-1") if match else b""
 
 
+TRAILER_START = b"Last Callers Log v"
+
+
+def bulletin_entries(expected, bulletin):
+    """The entry lines of the program's bulletin: "{NS", the header's lines, the column heading,
+    the entries, the empty lines, two trailer lines and "{PB", each ended by CR LF."""
+    lines = bulletin.split(b"\r\n")
+    assert lines[-1] == b"", "the bulletin ends with a line end"
+    first = 1 + expected["header_lines"] + 1
+    return lines[first:len(lines) - 4 - expected["trailing_blank_lines"]]
+
+
+def bulletin_version(bulletin):
+    """The program's version as its bulletin's trailer line gives it, in four characters."""
+    start = bulletin.index(b"\r\n" + TRAILER_START) + 2 + len(TRAILER_START)
+    return bulletin[start:start + 4]
+
+
+def screen_ops(entries):
+    """The screen operations of the run on a generated node, from its bulletin: each listed
+    call's line on the next row (the last row once the screen is full), after the notice of its
+    dropped carrier where it has one. The generated nodes pass over no call with a dropped
+    carrier, and their names are shorter than the name column."""
+    ops = []
+    for number, line in enumerate(entries):
+        row = min(5 + number, 25)
+        text = line.decode("latin-1")
+        if text.endswith("DROPPED CARRIER!"):
+            ops.append(["notice", row, text[:25].rstrip(" ")])
+        ops.append(["entry", row, text])
+    return ops
+
+
 def bulletin_writes(expected, bulletin):
     """One write per non-empty putText and per putLineEnd."""
     lines = bulletin.split(b"\r\n")
-    assert lines[-1] == b"", "the bulletin ends with a line end"
-    listed = expected["listed"]
+    listed = len(bulletin_entries(expected, bulletin))
     trailer_index = 1 + expected["header_lines"] + 1 + listed + expected["trailing_blank_lines"]
     trailer = lines[trailer_index]
     advert = lines[trailer_index + 1]
-    assert trailer.startswith(b"Last Callers Log v0831"), trailer[:40]
+    assert trailer.startswith(TRAILER_START), trailer[:40]
     writes = 2  # {NS
     writes += expected["header_nonempty_lines"] + expected["header_lines"]
     writes += 8  # the column heading: seven pieces and the line end
     writes += 2 * listed
     writes += expected["trailing_blank_lines"]
-    writes += (3 if trailer != b"Last Callers Log v0831" else 2) + 1
+    writes += (3 if trailer != TRAILER_START + bulletin_version(bulletin) else 2) + 1
     writes += (1 if advert else 0) + 1
     writes += 2  # {PB
-    entries = [line.decode("latin-1") for line in lines[1 + expected["header_lines"] + 1:][:listed]]
-    return writes, entries
+    return writes
 
 
 def timings(path, before=None):
@@ -397,11 +430,27 @@ def hot_path_section(results, before):
 RUN_FILES = ("CALL1.CFG", "HEADER.TXT", "CALLER.LOG", "BULLETIN.TXT")
 
 
+def must_make(folder, expected):
+    """What a run must do on the node, added to its shape from bench-expected.json: the reads
+    the floor makes there (it makes those a run must make and no other), and the calls listed
+    and the screen's operations as the program's bulletin shows them."""
+    with open(os.path.join(folder, "node", "BULLETIN.TXT"), "rb") as f:
+        bulletin = f.read()
+    floor = run_file_calls(os.path.join(folder, "trace-floor.txt"), RUN_FILES)
+    expected["record_reads"] = floor.get(("pread64", "CALLER.LOG"), 0)
+    expected["config_reads"] = floor.get(("pread64", "CALL1.CFG"), 0)
+    expected["header_reads"] = floor.get(("pread64", "HEADER.TXT"), 0)
+    entries = bulletin_entries(expected, bulletin)
+    expected["listed"] = len(entries)
+    expected["screen_ops"] = screen_ops(entries)
+    return expected
+
+
 def node_section(root, folder, expected, before=None):
     node = os.path.join(folder, "node")
     with open(os.path.join(node, "BULLETIN.TXT"), "rb") as f:
         bulletin = f.read()
-    writes, entries = bulletin_writes(expected, bulletin)
+    writes = bulletin_writes(expected, bulletin)
     reads = expected["record_reads"] + expected["config_reads"] + expected["header_reads"]
     notty = read_strace(os.path.join(folder, "strace-notty.txt"))
     tty = terminal_calls(os.path.join(folder, "trace-tty.txt"))
@@ -412,7 +461,8 @@ def node_section(root, folder, expected, before=None):
     stream = terminal_stream(os.path.join(folder, "tty-bytes"))
     banner = b"Last Callers File. " + source_text(root, "BANNER_CREDIT") + b". v"
     advert = source_text(root, "SCREEN_ADVERT")
-    cells, need, final_cells, final = changed_cells(expected["screen_ops"], banner, advert)
+    cells, need, final_cells, final = changed_cells(expected["screen_ops"], banner,
+                                                    bulletin_version(bulletin), advert)
     with open(os.path.join(folder, "capture.txt"), "rb") as f:
         shown = [line.rstrip(b" \n") for line in f.read().split(b"\n")][:ROWS]
     shown += [b""] * (ROWS - len(shown))
@@ -473,10 +523,10 @@ def node_section(root, folder, expected, before=None):
             stream["other_escape_bytes"], glyphs_against_cells(stream["glyph_bytes"], cells),
             stream["bytes"] - stream["move_bytes"],
             (stream["bytes"] - stream["move_bytes"]) / need if need else 0),
-        "Checks: the bulletin's entry lines equal those computed from the log: %s; the final "
-        "screen in tmux equals the model's: %s; cells that differ between the blank screen and "
-        "the final one: %d." % ("yes" if entries == expected["entry_lines"] else "NO",
-                                "yes" if screen_right else "NO", final_cells),
+        "Checks: the floor wrote the program's bulletin byte for byte (bench/run.sh stops "
+        "otherwise); the final screen in tmux equals the model's: %s; cells that differ between "
+        "the blank screen and the final one: %d." % ("yes" if screen_right else "NO",
+                                                     final_cells),
     ]
     summary = {
         "calls_ok": (record_reads, config_reads, header_reads, bulletin_measured) == (
@@ -592,8 +642,8 @@ def main():
            "Made by `bench/run.sh` (a Release build in `build-bench`); the figures are those of "
            "the machine below. Wall time is the median of hyperfine's runs with no terminal "
            "(`setsid`, every stream redirected); system calls are strace's counts "
-           "(`strace -f -c`) beside those the run must make, computed from the generated "
-           "inputs by `bench/make-node.py`; peak memory is `/usr/bin/time -v`'s maximum "
+           "(`strace -f -c`) beside those the run must make, which the floor (`bench/floor.c`) "
+           "makes on the same node; peak memory is `/usr/bin/time -v`'s maximum "
            "resident set size; terminal bytes are everything the program sent to an 80x25 tmux "
            "pane (`pipe-pane`), beside the screen cells that the run's screen operations "
            "change, counted one after another on a model of the screen (one byte per changed "
@@ -627,7 +677,7 @@ def main():
     for kind in ("worst", "typical"):
         folder = os.path.join(results, kind)
         with open(os.path.join(folder, "node", "bench-expected.json")) as f:
-            expected = json.load(f)
+            expected = must_make(folder, json.load(f))
         rows, notes, summary = node_section(root, folder, expected, before)
         out += ["## %s node" % ("Worst-case" if kind == "worst" else "Typical"), "",
                 describe(expected) + ".", ""] + rows + [""]

@@ -6,6 +6,7 @@
  * line and a line end, then the empty lines and the trailer. It knows only as much of the item
  * and layout rules as the generated nodes need (no quotes, commas, tabs or control codes), keeps
  * no screen and allocates nothing.
+ * The program's version in its four characters comes from the build: cc -DQUORLIST_VERSION='"..."'.
  * Usage (in the node's directory): floor */
 #define _GNU_SOURCE
 #include <fcntl.h>
@@ -13,6 +14,10 @@
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+
+#ifndef QUORLIST_VERSION
+#error "QUORLIST_VERSION: the version as the bulletin's trailer writes it, as bench/run.sh gives it"
+#endif
 
 enum { BLOCK = 128, RECORD = 64, MAX_ITEM = 32750 };
 
@@ -170,7 +175,14 @@ int main(void) {
     size_t length = 2 * RECORD;
     while (length > 0 && entry[length - 1] == ' ')
       --length;
-    if (holds(entry, length, "NAME UNAVAILABLE") || holds(entry, length, "SYSOP")) {
+    /* A call without a name is passed over as a record that is no logon: the scan goes on at
+     * the record below its entry. A sysop's call is passed over whole. */
+    if (holds(entry, length, "NAME UNAVAILABLE")) {
+      if (listed == limit) break;
+      number -= 1;
+      continue;
+    }
+    if (holds(entry, length, "SYSOP")) {
       number -= 2;
       continue;
     }
@@ -184,7 +196,7 @@ int main(void) {
   for (long blank = 1; blank <= numbers[1] && blank <= 32766; ++blank)
     put(bulletin, "\r\n", 2);
   put(bulletin, "Last Callers Log v", 18);
-  put(bulletin, "0831", 4);
+  put(bulletin, QUORLIST_VERSION, 4);
   putLine(bulletin, " - quorlist", 11);
   putLine(bulletin, "Updated after every call: see who was on before you.", 52);
   putLine(bulletin, "{PB", 3);

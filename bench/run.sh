@@ -42,7 +42,10 @@ cmake --build "$build" -j "$(nproc)" --target quorlist >/dev/null
 bin=$build/quorlist
 floor=$build/floor
 bare=$build/bare-start
-cc -O2 -o "$floor" "$root/bench/floor.c"
+# The floor writes the program's version as the build made it from CMakeLists.txt.
+version=$(sed -n 's/^inline constexpr const char\* VERSION = "\(.*\)";$/\1/p' \
+  "$build/src/generated/core/version.h")
+cc -O2 -DQUORLIST_VERSION="\"$version\"" -o "$floor" "$root/bench/floor.c"
 cc -O2 -o "$bare" "$root/bench/bare-start.c"
 before=${QUORLIST_BENCH_BEFORE:-}
 before_commands=()
@@ -119,6 +122,9 @@ for kind in worst typical; do
   cmp -s "$node/BULLETIN.TXT" "$out/bulletin-quorlist" ||
     { echo "the floor wrote another bulletin on the $kind node" >&2; exit 1; }
   (cd "$node" && detached strace -f -c -o "$out/strace-floor.txt" "$floor")
+  # The floor's reads by file: those a run must make on this node.
+  (cd "$node" && detached strace -f -y -e trace=pread64,read,write -e signal=none \
+    -o "$out/trace-floor.txt" "$floor")
   # A typical run takes about a millisecond: it gets more runs to give a steady median. The
   # programs take turns in ROUNDS rounds of the one hyperfine invocation (hyperfine times its
   # commands one after another), so that a change in the machine's load touches all alike;
