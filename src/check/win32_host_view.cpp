@@ -15,6 +15,7 @@
 #include "check/read_only_file_system.h"
 #include "files/win32_code_page.h"
 #include "files/win32_names.h"
+#include "files/win32_write_lock.h"
 
 namespace quorlist {
 
@@ -50,6 +51,26 @@ class HostWriteProbe : public WriteProbe {
   static int creationRefusal(const std::wstring& wide) {
     const wchar_t last = wide.empty() ? L'\0' : wide.back();
     return last == L'\\' || last == L'/' ? static_cast<int>(ERROR_INVALID_NAME) : 0;
+  }
+
+  // Asked through a handle for reading, shared as the run shares: the lock is tried shared,
+  // which only another run's lock for writing refuses, and let go at once.
+  bool writeLockHeld(const std::string& path) override {
+    if (path.find('\0') != std::string::npos || deviceOf(wideFromCodePage437(path))) return false;
+    HANDLE file = ::CreateFileW(wideFromCodePage437(path).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bool held = false;
+    if (::GetFileType(file) == FILE_TYPE_DISK) {
+      if (tryWriteLock(file, false)) {
+        releaseWriteLock(file);
+      } else {
+        held = ::GetLastError() == ERROR_LOCK_VIOLATION;
+      }
+    }
+    ::CloseHandle(file);
+    return held;
   }
 
   // A device that is not there takes nothing; the run's open says so (68).

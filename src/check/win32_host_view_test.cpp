@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "check/host_view.h"
@@ -75,6 +76,27 @@ TEST(Win32HostViewTest, TheCheckForeseesTheRunsOpenOfTheBulletin) {
   // it, so the run's answer is not set beside the check's here.
   EXPECT_EQ(errorNumberOf(hostWriteProbe().writeRefusal(bbs + "READONLY.TXT")), 75);
   ::SetFileAttributesW(wideFromCodePage437(bbs + "READONLY.TXT").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Another run's lock on the bulletin is seen without being taken: the check's look leaves no lock
+// behind, so the next run takes it at once.
+TEST(Win32HostViewTest, AnotherRunsLockIsSeenAndLeftAlone) {
+  TemporaryDirectory directory;
+  directory.writeFile("BULL.TXT", "{NS\r\n");
+  const std::string path = directory.path() + "\\BULL.TXT";
+  FileSystem& host = hostFileSystem();
+  auto openForTheRun = [&] {
+    return static_cast<int>(host.openFile(path, OpenMode::WRITE_CREATE).value);
+  };
+  EXPECT_FALSE(hostWriteProbe().writeLockHeld(path));
+  const int run = openForTheRun();
+  ASSERT_FALSE(host.lockForWriting(run, std::chrono::milliseconds(0)).failed());
+  EXPECT_TRUE(hostWriteProbe().writeLockHeld(path));
+  host.closeFile(run);
+  EXPECT_FALSE(hostWriteProbe().writeLockHeld(path));
+  const int next = openForTheRun();
+  EXPECT_FALSE(host.lockForWriting(next, std::chrono::milliseconds(0)).failed());
+  host.closeFile(next);
 }
 
 }  // namespace

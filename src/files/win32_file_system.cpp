@@ -18,6 +18,7 @@
 #include "files/win32_code_page.h"
 #include "files/win32_error_codes.h"
 #include "files/win32_names.h"
+#include "files/win32_write_lock.h"
 
 namespace quorlist {
 
@@ -52,20 +53,7 @@ OpenRequest openRequest(OpenMode mode) {
   return {GENERIC_READ, OPEN_EXISTING};
 }
 
-// The write lock is a lock on one byte far beyond any real end of file. A lock on Windows keeps
-// every other handle from the bytes it covers, so a lock over the file itself would keep the
-// board from reading the bulletin while it is written; the byte past the end keeps the lock
-// between writers only, as an advisory lock does, while readers read on.
-constexpr DWORD LOCK_OFFSET_HIGH = 0x7FFFFFFF;
-constexpr DWORD LOCK_OFFSET_LOW = 0xFFFFFFFE;
 constexpr std::chrono::milliseconds RETRY_INTERVAL{10};
-
-bool tryLockForWriting(HANDLE handle) {
-  OVERLAPPED place{};
-  place.Offset = LOCK_OFFSET_LOW;
-  place.OffsetHigh = LOCK_OFFSET_HIGH;
-  return ::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place);
-}
 
 // Sleeps until the next try, at most until `deadline`; false when the deadline has passed.
 bool waitBeforeRetry(std::chrono::steady_clock::time_point deadline) {
@@ -284,7 +272,7 @@ class Win32FileSystem : public FileSystem {
     if (::GetFileType(file) != FILE_TYPE_DISK) return SystemAnswer::success(0);
     const auto deadline = std::chrono::steady_clock::now() + patience;
     for (;;) {
-      if (tryLockForWriting(file)) return SystemAnswer::success(0);
+      if (tryWriteLock(file, true)) return SystemAnswer::success(0);
       const DWORD error = ::GetLastError();
       if (error != ERROR_LOCK_VIOLATION || !waitBeforeRetry(deadline))
         return SystemAnswer::failure(static_cast<int>(error));
