@@ -22,19 +22,9 @@ build=$root/build-bench
 results=$build/results
 ROUNDS=5
 
-need() {
-  local missing=()
-  for entry in "$@"; do
-    command -v "${entry%%:*}" >/dev/null 2>&1 || missing+=("${entry##*:}")
-  done
-  if ((${#missing[@]})); then
-    echo "installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq "${missing[@]}" >/dev/null
-  fi
-}
-need hyperfine:hyperfine strace:strace /usr/bin/time:time tmux:tmux cmake:cmake g++:g++ \
+# shellcheck source=scripts/lib/need-packages.sh
+source "$root/scripts/lib/need-packages.sh"
+need_packages hyperfine:hyperfine strace:strace /usr/bin/time:time tmux:tmux cmake:cmake g++:g++ \
   cc:gcc setsid:util-linux python3:python3 valgrind:valgrind
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORLIST_TESTS=OFF >/dev/null

@@ -3,7 +3,7 @@
 # are there. Each argument names a command (or, when it starts with "/", a file) and the package
 # that provides it. As root the missing packages are installed with apt-get; as any other user
 # one line on standard error says which packages to install and how, and the script stops with
-# status 1. Sourced by scripts/test.sh, its stages and scripts/run-example.sh.
+# status 1. Sourced by the stages of scripts/test.sh, scripts/run-example.sh and bench/run.sh.
 need_packages() {
   local entry check package missing=()
   for entry in "$@"; do
