@@ -114,8 +114,7 @@ std::size_t lineEnds(const std::string& bytes) {
 }
 
 std::string bulletinSize(const NodeFacts& facts) {
-  return counted(lineEnds(facts.bulletin), "line", "lines") + " (" +
-         counted(facts.bulletin.size(), "byte", "bytes") + ")";
+  return bulletinSizeText(lineEnds(facts.bulletin), facts.bulletin.size());
 }
 
 std::string configurationFix(const NodeFacts& facts, int errorNumber, int itemNumber) {
@@ -257,6 +256,17 @@ std::string lockWaitText(const PathFacts& bulletin, const RunError& error) {
          errorReportText(error) + "\" unless it is released.";
 }
 
+// The "Here:" sentence for the error the run would stop with: the cause a warning found where it
+// found one, else what the error itself means for this node.
+std::string adviceGiven(const NodeFacts& facts, const CheckReport& report) {
+  const RunError& error = *facts.ending.error;
+  std::string fix = fixFor(facts, error);
+  auto itemCause = report.itemCauses.find(itemOfPosition(error.positionNumber));
+  if (itemCause != report.itemCauses.end()) fix = itemCause->second;
+  if (!report.anyCause.empty()) fix = report.anyCause;
+  return fix;
+}
+
 void describeEnding(const NodeFacts& facts, CheckReport& report) {
   if (!facts.ending.error) {
     report.ending.push_back(
@@ -279,11 +289,9 @@ void describeEnding(const NodeFacts& facts, CheckReport& report) {
   report.ending.push_back(
       "It would stop while " + std::string(positionMeaning(error.positionNumber)) + "; error " +
       std::to_string(error.errorNumber) + " means " + std::string(errorMeaning(error.errorNumber)));
-  std::string fix = fixFor(facts, error);
-  auto itemCause = report.itemCauses.find(itemOfPosition(error.positionNumber));
-  if (itemCause != report.itemCauses.end()) fix = itemCause->second;
-  if (!report.anyCause.empty()) fix = report.anyCause;
-  if (!fix.empty()) report.ending.push_back("Here: " + fix);
+  if (std::string fix = adviceGiven(facts, report); !fix.empty()) {
+    report.ending.push_back("Here: " + fix);
+  }
   report.ending.push_back(facts.bulletinWritten ? "The bulletin " + shownPath(facts.bulletinPath) +
                                                       " would then hold " + bulletinSize(facts) +
                                                       ", what was written before the stop."
@@ -291,6 +299,17 @@ void describeEnding(const NodeFacts& facts, CheckReport& report) {
 }
 
 }  // namespace
+
+std::string bulletinSizeText(std::uint64_t lines, std::uint64_t bytes) {
+  return counted(lines, "line", "lines") + " (" + counted(bytes, "byte", "bytes") + ")";
+}
+
+std::string adviceOn(const NodeFacts& facts) {
+  if (!facts.ending.error) return "";
+  CheckReport report;
+  gatherWarnings(facts, report);
+  return adviceGiven(facts, report);
+}
 
 int CheckReport::exitStatus() const {
   if (endsWithError || destroysFile) return CHECK_FAILS;

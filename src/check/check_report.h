@@ -2,6 +2,7 @@
 // would end, each line as the sysop reads it, and the exit status they make.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,5 +32,12 @@ struct CheckReport {
 };
 
 CheckReport reportOn(const NodeFacts& facts);
+
+// The size of a bulletin as the ending says it: "22 lines (1,089 bytes)".
+std::string bulletinSizeText(std::uint64_t lines, std::uint64_t bytes);
+
+// For a run that would stop with an error: what that means for this node and what to change,
+// the sentence the ending gives after "Here: "; empty where nothing more is known.
+std::string adviceOn(const NodeFacts& facts);
 
 }  // namespace quorlist

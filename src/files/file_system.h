@@ -40,6 +40,17 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// What tells that a file has changed without reading it: which file it is, its length and when it
+// was last written, in the system's own units (nanoseconds since 1970 on POSIX, ticks of 100 ns
+// since 1601 on Windows). A file system that keeps no times leaves `modified` at 0.
+struct FileStamp {
+  FileIdentity identity;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;
+  bool isDirectory = false;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
 // The host folder that a drive letter stands for, as a DOS emulator on this machine keeps its
 // drives in folders.
 struct DriveFolder {
@@ -76,6 +87,13 @@ class FileSystem {
   // EINVAL when `path` is no link. A file system without links leaves this as it is.
   virtual SystemAnswer readLink(const std::string& /*path*/, std::string& /*target*/) {
     return SystemAnswer::failure(EINVAL);
+  }
+  // Value 0 and `stamp` set for what `path` names (following links), the error code as for
+  // identifyFile otherwise. Opens nothing. A file system that cannot tell a length or a time
+  // gives the identity alone.
+  virtual SystemAnswer stampFile(const std::string& path, FileStamp& stamp) {
+    stamp = FileStamp{};
+    return identifyFile(path, stamp.identity);
   }
   // Takes an advisory lock for writing over the whole file open at `handle`, waiting at most
   // `patience` for another holder to let go; readers are not kept out. EAGAIN when another

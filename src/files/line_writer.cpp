@@ -4,9 +4,18 @@
 
 namespace quorlist {
 
+void LineWriter::tally(const char* data, std::size_t size) {
+  written_.bytes += size;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == '\n' && written_.endsInCarriageReturn) ++written_.lineEnds;
+    written_.endsInCarriageReturn = data[i] == '\r';
+  }
+}
+
 void LineWriter::writeAll(const char* data, std::size_t size, Position where) {
   SystemAnswer answer = fileSystem_.writeBytes(handle_, data, size);
   if (answer.failed()) raiseSystemError(answer.error, where);
+  tally(data, static_cast<std::size_t>(answer.value));
   if (static_cast<std::size_t>(answer.value) < size) raiseRunError(DISK_FULL, where);
 }
 

@@ -2,6 +2,7 @@
 // putLineEnd one write of the bytes 13, 10, so the file always holds exactly what was written.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "core/run_error.h"
@@ -9,6 +10,14 @@
 #include "text/text.h"
 
 namespace quorlist {
+
+// What a writer has handed to its file: the bytes the file system took, and the line ends (CR
+// LF pairs) among them, wherever the pieces began and ended.
+struct WrittenTally {
+  std::uint64_t bytes = 0;
+  std::uint64_t lineEnds = 0;
+  bool endsInCarriageReturn = false;
+};
 
 class LineWriter {
  public:
@@ -23,12 +32,15 @@ class LineWriter {
   void putLineEnd(Position where);
 
   int handle() const { return handle_; }
+  const WrittenTally& written() const { return written_; }
 
  private:
   void writeAll(const char* data, std::size_t size, Position where);
+  void tally(const char* data, std::size_t size);
 
   FileSystem& fileSystem_;
   int handle_;
+  WrittenTally written_;
 };
 
 }  // namespace quorlist

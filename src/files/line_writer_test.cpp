@@ -92,5 +92,21 @@ TEST_F(LineWriterTest, ARefusedWriteStopsWithItsNumberAndKeepsWhatWasWritten) {
   }
 }
 
+// The tally counts a CR LF pair split across two writes, and only the bytes the disk took.
+TEST_F(LineWriterTest, TheTallyCountsLineEndsAcrossPiecesAndWhatTheDiskTook) {
+  LineWriter writer = open();
+  writer.putText("a\r", Position::WRITE_ENTRY_LINE);
+  writer.putText("\nb\n\r", Position::WRITE_ENTRY_LINE);
+  writer.putLineEnd(Position::WRITE_ENTRY_LINE);
+  EXPECT_EQ(writer.written().bytes, 8u);
+  EXPECT_EQ(writer.written().lineEnds, 2u);
+
+  fileSystem.diskFullAfter(1);
+  expectRunError(DISK_FULL, Position::WRITE_ENTRY_LINE,
+                 [&] { writer.putLineEnd(Position::WRITE_ENTRY_LINE); });
+  EXPECT_EQ(writer.written().bytes, 9u);
+  EXPECT_EQ(writer.written().lineEnds, 2u);
+}
+
 }  // namespace
 }  // namespace quorlist

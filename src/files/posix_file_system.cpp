@@ -164,6 +164,20 @@ class PosixFileSystem : public FileSystem {
     return SystemAnswer::success(0);
   }
 
+  SystemAnswer stampFile(const std::string& path, FileStamp& stamp) override {
+    if (!isUsableName(path)) return SystemAnswer::failure(EINVAL);
+    struct stat status {};
+    if (repeatWhileInterrupted([&] { return ::stat(path.c_str(), &status); }) != 0) {
+      return SystemAnswer::failure(errno);
+    }
+    stamp.identity = {static_cast<std::uint64_t>(status.st_dev),
+                      static_cast<std::uint64_t>(status.st_ino)};
+    stamp.size = static_cast<std::uint64_t>(status.st_size);
+    stamp.modified = std::int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec;
+    stamp.isDirectory = S_ISDIR(status.st_mode);
+    return SystemAnswer::success(0);
+  }
+
   // The system offers a wait without a bound or no wait at all, so the lock is tried again
   // every few milliseconds until `patience` has passed.
   SystemAnswer lockForWriting(int handle, std::chrono::milliseconds patience) override {

@@ -264,6 +264,28 @@ class Win32FileSystem : public FileSystem {
                          fullPathOf(wideFromCodePage437(second)));
   }
 
+  SystemAnswer stampFile(const std::string& path, FileStamp& stamp) override {
+    if (!isUsableName(path)) return SystemAnswer::failure(ERROR_INVALID_NAME);
+    const std::wstring wide = wideFromCodePage437(path);
+    HANDLE handle = ::CreateFileW(wide.c_str(), 0, SHARE_EVERYTHING, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return openFailure(wide);
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = ::GetFileInformationByHandle(handle, &information);
+    const DWORD error = ::GetLastError();
+    ::CloseHandle(handle);
+    if (!known) return SystemAnswer::failure(static_cast<int>(error));
+    stamp.identity.volume = information.dwVolumeSerialNumber;
+    stamp.identity.file =
+        (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+    stamp.size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
+    stamp.modified = static_cast<std::int64_t>(
+        (std::uint64_t{information.ftLastWriteTime.dwHighDateTime} << 32) |
+        information.ftLastWriteTime.dwLowDateTime);
+    stamp.isDirectory = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return SystemAnswer::success(0);
+  }
+
   // Tried at once and then every RETRY_INTERVAL until `patience` is over; the last refusal
   // (ERROR_LOCK_VIOLATION while another holder keeps it) is the answer.
   // A device (NUL, a printer port) has no turns to take.

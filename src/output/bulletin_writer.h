@@ -32,6 +32,8 @@ class BulletinWriter {
   // 32766, none for 0 or less. Run errors at WRITE_BULLETIN_TAIL as for an entry line. The
   // bulletin stays open; closeAllFiles closes it.
   void writeBulletinTail(float trailingBlankLines);
+  // Everything written to the bulletin so far, its head included.
+  const WrittenTally& written() const { return writer_.written(); }
 
  private:
   LineWriter writer_;

@@ -47,17 +47,17 @@ class ScreenAndBulletin : public ScanSink {
   std::int64_t& listedCalls_;
 };
 
-void runPhases(FileAccess& files, Screen& screen, const text& configFileName,
-               std::int64_t& listedCalls) {
-  RunSettings settings = readConfiguration(files, configFileName);
+void runPhases(FileAccess& files, Screen& screen, const text& configFileName, RunEnding& ending) {
+  const RunSettings& settings = ending.settings.emplace(readConfiguration(files, configFileName));
   const text otherInputs[] = {settings.callerLogPath, configFileName};
   BulletinWriter bulletin =
       writeBulletinHead(files, settings.bulletinPath, settings.headerPath, otherInputs);
   showBanner(screen);
   OpenedCallerLog opened = openCallerLog(files, settings.callerLogPath);
-  ScreenAndBulletin sink(screen, bulletin, listedCalls);
+  ScreenAndBulletin sink(screen, bulletin, ending.listedCalls);
   scanCallerLog(opened.log, opened.recordCount, settings.maxEntries, sink);
   bulletin.writeBulletinTail(settings.trailingBlankLines);
+  ending.bulletinWritten = bulletin.written();
   files.closeAllFiles();
 }
 
@@ -100,7 +100,7 @@ RunEnding runQuorlist(const std::vector<std::string>& arguments, FileSystem& fil
   // The run's error stop; storage that runs out ends the run the same way, as error 14.
   try {
     ending.error = stopAtRunError(
-        [&] { runPhases(files, screen, configurationFileName(nodeArgument), ending.listedCalls); });
+        [&] { runPhases(files, screen, configurationFileName(nodeArgument), ending); });
   } catch (const std::bad_alloc&) {
     ending.error = RunError{STORAGE_EXHAUSTED, static_cast<int>(Position::STORAGE)};
   }

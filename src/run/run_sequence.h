@@ -9,6 +9,7 @@
 #include "core/run_error.h"
 #include "files/file_system.h"
 #include "output/screen.h"
+#include "run/configuration.h"
 #include "text/text.h"
 
 namespace quorlist {
@@ -26,11 +27,14 @@ ProgramRequest programRequest(const std::vector<std::string>& arguments);
 text configurationFileName(const text& nodeArgument);
 
 // How a run ended. The program itself ignores it (its exit status is 0 for every ending); a
-// program that tells the sysop beforehand what a run would do reads it.
+// program that tells the sysop beforehand what a run would do, or one that runs nodes as their
+// files change, reads it.
 struct RunEnding {
-  bool nodeMissing = false;       // the missing-node screen was shown
-  std::optional<RunError> error;  // the error the error stop reported
-  std::int64_t listedCalls = 0;   // entry lines handed to the bulletin
+  bool nodeMissing = false;             // the missing-node screen was shown
+  std::optional<RunError> error;        // the error the error stop reported
+  std::int64_t listedCalls = 0;         // entry lines handed to the bulletin
+  std::optional<RunSettings> settings;  // the configuration, once its five items were read
+  WrittenTally bulletinWritten;         // what the bulletin took, when the run ended normally
 };
 
 // One whole run. Every ending, the error stop included, returns normally; the program then

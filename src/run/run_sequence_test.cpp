@@ -31,11 +31,12 @@ const std::string TRAILER_LINES = std::string("Last Callers Log v") + VERSION + 
 class RunSequence : public ::testing::Test {
  protected:
   void run(const std::vector<std::string>& arguments) {
-    runQuorlist(arguments, fileSystem, screen);
+    ending = runQuorlist(arguments, fileSystem, screen);
   }
   void addNode(const std::string& configuration) { fileSystem.addFile("CALL1.CFG", configuration); }
 
   MemoryFileSystem fileSystem;
+  RunEnding ending;
   SilentBackend backend;
   Screen screen{80, backend};
 };
@@ -94,6 +95,7 @@ TEST_F(RunSequence, MissingConfigurationReportsOnRowTwoAndLeavesTheBulletin) {
   EXPECT_EQ(screen.cursorRow(), 2);
   EXPECT_EQ(screen.cursorColumn(), 24);
   EXPECT_EQ(fileSystem.contents("BULL.TXT"), "old bulletin");
+  EXPECT_FALSE(ending.settings);
 }
 
 TEST_F(RunSequence, NodeArgumentFormsTheConfigurationName) {
@@ -112,6 +114,11 @@ TEST_F(RunSequence, WholeRunWithNoCallsWritesHeadAndTail) {
   EXPECT_EQ(fileSystem.contents("LOG"), "");
   EXPECT_EQ(fileSystem.openFileCount(), 0);
   EXPECT_EQ(trimmedRow(screen, 1).rfind("Last Callers File. ", 0), 0U);
+  // What the run tells the programs that run it: the settings it read, what the bulletin took.
+  ASSERT_TRUE(ending.settings);
+  EXPECT_EQ(ending.settings->callerLogPath, text("LOG"));
+  EXPECT_EQ(ending.bulletinWritten.bytes, fileSystem.contents("BULL").size());
+  EXPECT_EQ(ending.bulletinWritten.lineEnds, 10u);
 }
 
 TEST_F(RunSequence, MissingHeaderLeavesTheOpeningLineOnly) {

@@ -46,6 +46,33 @@ bool MemoryFileSystem::isDirectory(const std::string& key) const {
 
 void MemoryFileSystem::addFile(const std::string& path, const std::string& bytes) {
   files_[canonical(path)] = bytes;
+  touch(canonical(path));
+}
+
+void MemoryFileSystem::removeFile(const std::string& path) {
+  files_.erase(canonical(path));
+  identities_.erase(canonical(path));
+}
+
+void MemoryFileSystem::renameFile(const std::string& from, const std::string& to) {
+  const std::string source = canonical(from), target = canonical(to);
+  FileIdentity identity;
+  identifyFile(source, identity);
+  files_[target] = files_[source];
+  identities_[target] = identity.file;
+  touch(target);
+  files_.erase(source);
+  identities_.erase(source);
+}
+
+void MemoryFileSystem::removeDirectory(const std::string& path) {
+  const std::string key = canonical(path);
+  auto under = [&](const std::string& entry) {
+    return entry == key || entry.rfind(key + "/", 0) == 0;
+  };
+  std::erase_if(files_, [&](const auto& file) { return under(file.first); });
+  std::erase_if(identities_, [&](const auto& file) { return under(file.first); });
+  std::erase_if(directories_, under);
 }
 
 void MemoryFileSystem::addDirectory(const std::string& path) {
@@ -64,6 +91,7 @@ std::string MemoryFileSystem::contents(const std::string& path) const {
 
 void MemoryFileSystem::appendToFile(const std::string& path, const std::string& bytes) {
   files_[canonical(path)] += bytes;
+  touch(canonical(path));
 }
 
 const MemoryFileSystem::OpenFile* MemoryFileSystem::findHandle(int handle) const {
@@ -115,7 +143,10 @@ SystemAnswer MemoryFileSystem::openFile(const std::string& spelling, OpenMode mo
   }
   bool present = files_.count(path) != 0;
   if (!present && mode == OpenMode::READ_EXISTING) return SystemAnswer::failure(missingFileError());
-  if (!present) files_[path].clear();
+  if (!present) {
+    files_[path].clear();
+    touch(path);
+  }
   int handle = nextHandle_++;
   handles_[handle] = OpenFile{path, mode};
   return SystemAnswer::success(handle);
@@ -153,6 +184,7 @@ SystemAnswer MemoryFileSystem::writeBytes(int handle, const char* data, std::siz
     spaceLeft_ -= taken;
   }
   files_[file->path].append(data, taken);
+  touch(file->path);
   return SystemAnswer::success(static_cast<std::int64_t>(taken));
 }
 
@@ -203,8 +235,19 @@ SystemAnswer MemoryFileSystem::identifyFile(const std::string& path, FileIdentit
   const std::string& key = walked.key;
   if (walked.trailing && files_.count(key) != 0) return SystemAnswer::failure(notADirectoryError());
   if (!exists(key)) return SystemAnswer::failure(missingFileError());
-  auto [entry, added] = identities_.try_emplace(key, identities_.size() + 1);
+  auto [entry, added] = identities_.try_emplace(key, lastIdentity_ + 1);
+  if (added) ++lastIdentity_;
   identity = FileIdentity{1, entry->second};
+  return SystemAnswer::success(0);
+}
+
+SystemAnswer MemoryFileSystem::stampFile(const std::string& path, FileStamp& stamp) {
+  const std::string key = canonical(path);
+  stamp = FileStamp{};
+  if (SystemAnswer answer = identifyFile(key, stamp.identity); answer.failed()) return answer;
+  stamp.isDirectory = isDirectory(key);
+  stamp.size = stamp.isDirectory ? 0 : files_[key].size();
+  stamp.modified = modified_[key];
   return SystemAnswer::success(0);
 }
 
@@ -225,6 +268,7 @@ SystemAnswer MemoryFileSystem::truncateFile(int handle) {
   if (file == nullptr || file->mode != OpenMode::WRITE_CREATE)
     return SystemAnswer::failure(badHandleError());
   files_[file->path].clear();
+  touch(file->path);
   return SystemAnswer::success(0);
 }
 

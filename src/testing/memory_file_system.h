@@ -31,6 +31,11 @@ class MemoryFileSystem : public FileSystem {
   bool exists(const std::string& path) const;
   std::string contents(const std::string& path) const;
   void appendToFile(const std::string& path, const std::string& bytes);
+  // What the board or the sysop does to files meanwhile: a file removed, a file renamed over
+  // another (which then is the renamed file), a directory removed with all it holds.
+  void removeFile(const std::string& path);
+  void renameFile(const std::string& from, const std::string& to);
+  void removeDirectory(const std::string& path);
 
   // Knobs: every later call of that kind on that path fails with the system error code given.
   // The double's own failures are the machine's codes for them (testing/host_errors.h).
@@ -86,6 +91,8 @@ class MemoryFileSystem : public FileSystem {
                              std::vector<std::string>& names) override;
   bool entryExists(const std::string& path) override;
   SystemAnswer identifyFile(const std::string& path, FileIdentity& identity) override;
+  // A file's time is a count of the changes made to this file system, taken at its last change.
+  SystemAnswer stampFile(const std::string& path, FileStamp& stamp) override;
   SystemAnswer lockForWriting(int handle, std::chrono::milliseconds patience) override;
   SystemAnswer truncateFile(int handle) override;
   std::optional<DriveFolder> driveFolder(char letter) override;
@@ -102,6 +109,7 @@ class MemoryFileSystem : public FileSystem {
   };
   static std::string canonical(const std::string& path);
   Walk walk(const std::string& spelling) const;
+  void touch(const std::string& key) { modified_[key] = ++changes_; }
   bool isDirectory(const std::string& key) const;
   const OpenFile* findHandle(int handle) const;
 
@@ -109,6 +117,9 @@ class MemoryFileSystem : public FileSystem {
   std::set<std::string> directories_;
   std::map<int, OpenFile> handles_;
   std::map<std::string, std::uint64_t> identities_;
+  std::uint64_t lastIdentity_ = 0;
+  std::map<std::string, std::int64_t> modified_;
+  std::int64_t changes_ = 0;
   std::set<std::string> lockedByOthers_;
   std::map<std::string, int> lockHolders_;
   std::chrono::milliseconds lastLockPatience_{0};
