@@ -8,18 +8,53 @@
 #include <system_error>
 #include <vector>
 
+#include "check/check_report.h"
+#include "check/host_view.h"
+#include "check/node_check.h"
 #include "core/version.h"
 #include "output/screen.h"
 #include "run/process_start.h"
 #include "run/run_sequence.h"
+#include "watch/journal.h"
+#include "watch/page_file.h"
+#include "watch/stop_requests.h"
 #include "watch/watch_options.h"
+#include "watch/watcher.h"
 
 namespace {
+
+using quorlist::RunEnding;
+using quorlist::RunError;
 
 int usageError(const std::string& problem) {
   if (!problem.empty()) std::cerr << "quorlist-watch: " << problem << "\n";
   std::cerr << "Try 'quorlist-watch --help' for more information.\n";
   return quorlist::WATCH_USAGE_ERROR;
+}
+
+RunEnding runNodeSilently(const std::string& node) {
+  quorlist::SilentScreenBackend silent;
+  quorlist::Screen screen(quorlist::WIDE_SCREEN_COLUMNS, silent);
+  return quorlist::runQuorlist({node}, quorlist::hostFileSystem(), screen);
+}
+
+// The check's advice, where the check finds the same ending now.
+std::string checkAdvice(const std::string& node, const RunError& error) {
+  quorlist::NodeFacts facts = quorlist::checkNode({node}, quorlist::hostFileSystemKeepingTimes(),
+                                                  quorlist::hostWriteProbe());
+  const bool same = facts.ending.error && facts.ending.error->errorNumber == error.errorNumber &&
+                    facts.ending.error->positionNumber == error.positionNumber;
+  return same ? quorlist::adviceOn(facts) : std::string();
+}
+
+bool changeDirectory(const std::string& directory) {
+  if (directory.empty()) return true;
+  std::error_code failure;
+  std::filesystem::current_path(directory, failure);
+  if (!failure) return true;
+  std::cerr << "quorlist-watch: cannot change to " << directory << ": " << failure.message()
+            << "\n";
+  return false;
 }
 
 }  // namespace
@@ -37,25 +72,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   quorlist::prepareProcess();
-  if (!options.directory.empty()) {
-    std::error_code failure;
-    std::filesystem::current_path(options.directory, failure);
-    if (failure) {
-      std::cerr << "quorlist-watch: cannot change to " << options.directory << ": "
-                << failure.message() << "\n";
-      return 2;
-    }
-  }
-  if (!options.once) {
-    std::cerr << "quorlist-watch: only --once is available in this build\n";
-    return 2;
-  }
-  int status = 0;
-  for (const std::string& node : options.nodes) {
-    quorlist::SilentScreenBackend silent;
-    quorlist::Screen screen(quorlist::WIDE_SCREEN_COLUMNS, silent);
-    quorlist::RunEnding ending = quorlist::runQuorlist({node}, quorlist::hostFileSystem(), screen);
-    if (ending.error) status = 2;
-  }
+  if (!changeDirectory(options.directory)) return quorlist::WATCH_FAILED;
+  std::unique_ptr<quorlist::ChangeNotices> notices = quorlist::systemChangeNotices();
+  static quorlist::StopRequests requests;
+  quorlist::listenForStopRequests(requests, *notices);
+  quorlist::Journal journal(std::cerr, quorlist::journaldReadsStandardError(),
+                            quorlist::localTimeStamp);
+  quorlist::Watcher watcher(
+      options, {quorlist::hostFileSystem(), *notices, journal, requests, quorlist::WatchClock::now,
+                runNodeSilently, checkAdvice, quorlist::replaceFileInOneStep});
+  int status = options.once ? watcher.runOnce() : watcher.watch();
+  if (requests.stop) quorlist::stoppedAsRequested();
   return status;
 }

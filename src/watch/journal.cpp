@@ -1,0 +1,59 @@
+#include "watch/journal.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <utility>
+
+#include "check/check_report.h"
+#include "check/error_guide.h"
+#include "check/report_words.h"
+#include "output/console_display.h"
+
+namespace quorlist {
+
+Journal::Journal(std::ostream& out, bool forJournald, std::function<std::string()> timeStamp)
+    : out_(out), forJournald_(forJournald), timeStamp_(std::move(timeStamp)) {}
+
+void Journal::say(int priority, const std::string& line) {
+  if (forJournald_) {
+    out_ << '<' << priority << '>';
+  } else {
+    out_ << timeStamp_() << ' ';
+  }
+  out_ << terminalSafe(line) << '\n';
+  out_.flush();
+}
+
+bool journaldReadsStandardError() {
+  const char* stream = std::getenv("JOURNAL_STREAM");
+  return stream != nullptr && *stream != '\0';
+}
+
+std::string localTimeStamp() {
+  std::time_t now = std::time(nullptr);
+  char shown[32] = "";
+  // One thread: localtime's shared result is read at once.
+  if (const std::tm* local = std::localtime(&now)) {
+    std::strftime(shown, sizeof shown, "%Y-%m-%d %H:%M:%S", local);
+  }
+  return shown;
+}
+
+std::string normalEndingLine(const std::string& node, const RunEnding& ending,
+                             const std::string& bulletin) {
+  return "node " + node + ": listed " +
+         counted(static_cast<std::uint64_t>(ending.listedCalls), "call", "calls") + ", wrote " +
+         bulletinSizeText(ending.bulletinWritten.lineEnds, ending.bulletinWritten.bytes) + " to " +
+         shownPath(bulletin);
+}
+
+std::string errorEndingLine(const std::string& node, const RunError& error,
+                            const std::string& advice) {
+  std::string line = "node " + node + ": " + errorReportText(error) + ": ";
+  if (!advice.empty()) return line + advice;
+  return line + "it stopped while " + std::string(positionMeaning(error.positionNumber)) +
+         "; error " + std::to_string(error.errorNumber) + " means " +
+         std::string(errorMeaning(error.errorNumber));
+}
+
+}  // namespace quorlist

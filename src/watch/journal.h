@@ -1,0 +1,49 @@
+// The watcher's journal: one line on standard error for each run and for each thing the sysop
+// should know (a file gone, a file back, the watcher stopping), every line made safe for a
+// terminal first. Under systemd, whose journal stamps the time itself and reads a priority from
+// a "<N>" prefix, each line carries that prefix; elsewhere the local time leads.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "core/run_error.h"
+#include "run/run_sequence.h"
+
+namespace quorlist {
+
+class Journal {
+ public:
+  // `forJournald`: the lines are read by systemd's journal. `timeStamp` gives the time that
+  // leads each line otherwise.
+  Journal(std::ostream& out, bool forJournald, std::function<std::string()> timeStamp);
+
+  void error(const std::string& line) { say(3, line); }
+  void info(const std::string& line) { say(6, line); }
+
+ private:
+  void say(int priority, const std::string& line);
+
+  std::ostream& out_;
+  bool forJournald_;
+  std::function<std::string()> timeStamp_;
+};
+
+// True when systemd's journal reads this process's standard error (JOURNAL_STREAM is set).
+bool journaldReadsStandardError();
+
+// The local time as "2026-12-24 21:50:07".
+std::string localTimeStamp();
+
+// "node 1: listed 10 calls, wrote 22 lines (1,089 bytes) to BULLETIN.TXT", for a run that ended
+// normally; `bulletin` is the host path it wrote.
+std::string normalEndingLine(const std::string& node, const RunEnding& ending,
+                             const std::string& bulletin);
+
+// "node 2: Error 76 at pgm-ctr: 20: " and then `advice`, the check's words on what the error
+// means for this node; without advice, what the run was doing and what the error number means.
+std::string errorEndingLine(const std::string& node, const RunError& error,
+                            const std::string& advice);
+
+}  // namespace quorlist

@@ -1,0 +1,83 @@
+#include "watch/watched_files.h"
+
+#include "files/path_resolution.h"
+
+namespace quorlist {
+
+namespace {
+
+// No path of a board goes deeper; the bound only keeps a strange answer from looping.
+constexpr int DEEPEST_PATH = 128;
+
+bool isDirectory(FileSystem& fileSystem, const std::string& path) {
+  FileStamp stamp;
+  return !fileSystem.stampFile(path, stamp).failed() && stamp.isDirectory;
+}
+
+WatchedFile watchedFile(FileSystem& fileSystem, WatchedRole role, const text& path) {
+  WatchedFile file;
+  file.role = role;
+  file.hostPath = resolveFilePath(fileSystem, path).hostPath;
+  file.directory = hostDirectoryOf(file.hostPath);
+  file.entry = hostEntryNameOf(file.hostPath);
+  for (int depth = 0; depth < DEEPEST_PATH && !isDirectory(fileSystem, file.directory); ++depth) {
+    if (file.directory == "." || file.directory == "/") break;
+    file.entry = hostEntryNameOf(file.directory);
+    file.directory = hostDirectoryOf(file.directory);
+  }
+  return file;
+}
+
+char upperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+}  // namespace
+
+std::vector<WatchedFile> findWatchedFiles(FileSystem& fileSystem, const text& configFileName,
+                                          const std::optional<RunSettings>& settings) {
+  std::vector<WatchedFile> files;
+  auto add = [&](WatchedRole role, const text& path) {
+    if (isGoodFileName(path)) files.push_back(watchedFile(fileSystem, role, path));
+  };
+  add(WatchedRole::CONFIGURATION, configFileName);
+  if (settings) {
+    add(WatchedRole::CALLER_LOG, settings->callerLogPath);
+    add(WatchedRole::HEADER, settings->headerPath);
+  }
+  return files;
+}
+
+std::string roleName(WatchedRole role) {
+  switch (role) {
+    case WatchedRole::CONFIGURATION:
+      return "the configuration file";
+    case WatchedRole::CALLER_LOG:
+      return "the caller log";
+    case WatchedRole::HEADER:
+      return "the header file";
+  }
+  return "";
+}
+
+std::vector<FileState> lookAt(FileSystem& fileSystem, const std::vector<WatchedFile>& files) {
+  std::vector<FileState> states;
+  for (const WatchedFile& file : files) {
+    FileState state{file.role, file.hostPath, false, {}};
+    state.exists =
+        !fileSystem.stampFile(file.hostPath, state.stamp).failed() && !state.stamp.isDirectory;
+    if (!state.exists) state.stamp = FileStamp{};
+    states.push_back(state);
+  }
+  return states;
+}
+
+bool namesEntry(const std::string& name, const std::string& entry) {
+  if (name.size() != entry.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (upperAscii(name[i]) != upperAscii(entry[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace quorlist

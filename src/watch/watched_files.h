@@ -1,0 +1,52 @@
+// The files a node's run reads, found as the run finds them: the configuration file by its name,
+// the caller log and the header file by the paths the configuration gave (case matching, drive
+// letters and their folders included), each with the place to watch it from, and what each looks
+// like now, to tell a real change from a notice that changed nothing.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/file_system.h"
+#include "run/configuration.h"
+#include "text/text.h"
+
+namespace quorlist {
+
+enum class WatchedRole { CONFIGURATION, CALLER_LOG, HEADER };
+
+struct WatchedFile {
+  WatchedRole role = WatchedRole::CONFIGURATION;
+  std::string hostPath;  // as the run finds it now
+  // The nearest directory on the way to the file that exists, and the entry in it that leads to
+  // the file: the file's own name when its directory exists.
+  std::string directory;
+  std::string entry;
+};
+
+// The node's configuration file, and the caller log and header file that `settings` (the last
+// configuration read) names; a path no run could open (empty, or holding * or ?) names nothing
+// to watch.
+std::vector<WatchedFile> findWatchedFiles(FileSystem& fileSystem, const text& configFileName,
+                                          const std::optional<RunSettings>& settings);
+
+// "the configuration file", "the caller log", "the header file".
+std::string roleName(WatchedRole role);
+
+// One watched file as it is now.
+struct FileState {
+  WatchedRole role = WatchedRole::CONFIGURATION;
+  std::string hostPath;
+  bool exists = false;
+  FileStamp stamp;  // where it exists
+  friend bool operator==(const FileState&, const FileState&) = default;
+};
+
+std::vector<FileState> lookAt(FileSystem& fileSystem, const std::vector<WatchedFile>& files);
+
+// True when `name` (an entry a notice named) is `entry` without regard to ASCII case: a file the
+// run finds by another spelling of its name changes under that spelling.
+bool namesEntry(const std::string& name, const std::string& entry);
+
+}  // namespace quorlist

@@ -1,0 +1,300 @@
+#include "watch/watcher.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "check/bulletin_preview.h"
+#include "files/path_resolution.h"
+#include "files/system_errors.h"
+
+namespace quorlist {
+
+namespace {
+
+// A file the run reads that is not there now, in the order the run reads them.
+const FileState* firstMissing(const std::vector<FileState>& states) {
+  for (const FileState& state : states) {
+    if (!state.exists) return &state;
+  }
+  return nullptr;
+}
+
+// The files as the last run found them, for telling later whether they changed. Each is taken as
+// it was before the run, so that a change made while the run read it still counts; a file the
+// run itself made (a caller log created empty) and a file first watched after the run are taken
+// as they are now.
+std::vector<FileState> baselineOf(const std::vector<FileState>& before,
+                                  const std::vector<FileState>& after) {
+  std::vector<FileState> baseline;
+  for (const FileState& now : after) {
+    auto earlier = std::find_if(before.begin(), before.end(), [&](const FileState& state) {
+      return state.role == now.role && state.hostPath == now.hostPath;
+    });
+    const bool madeByTheRun = earlier != before.end() && !earlier->exists && now.exists &&
+                              now.role == WatchedRole::CALLER_LOG && now.stamp.size == 0;
+    baseline.push_back(earlier == before.end() || madeByTheRun ? now : *earlier);
+  }
+  return baseline;
+}
+
+std::chrono::milliseconds roundedUp(WatchClock::duration wait) {
+  auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(wait);
+  return std::max(milliseconds, std::chrono::milliseconds(0));
+}
+
+}  // namespace
+
+Watcher::Watcher(const WatchOptions& options, WatcherParts parts)
+    : options_(options), parts_(std::move(parts)) {
+  for (const std::string& name : options_.nodes) {
+    Node node;
+    node.name = name;
+    node.configFileName = configurationFileName(takeNodeArgument({name}));
+    for (const HtmlPage& page : options_.pages) {
+      if (page.node == name) node.pageFile = page.file;
+    }
+    nodes_.push_back(std::move(node));
+  }
+}
+
+int Watcher::runOnce() {
+  bool failed = false;
+  for (Node& node : nodes_) {
+    runNode(node);
+    failed = failed || !node.lastError.empty();
+  }
+  return failed ? WATCH_FAILED : 0;
+}
+
+int Watcher::watch() {
+  watching_ = true;
+  for (Node& node : nodes_) {
+    if (parts_.requests.stop) break;
+    runNode(node);
+  }
+  if (options_.poll) nextPoll_ = parts_.now() + *options_.poll;
+  std::vector<ChangeNotice> notices;
+  while (!parts_.requests.stop && failure_.empty()) {
+    if (parts_.requests.lookAgain.exchange(false)) lookAgain(parts_.now());
+    for (Node& node : nodes_) {
+      if (parts_.requests.stop || !failure_.empty()) break;
+      if (isDue(node, parts_.now())) settleNode(node);
+    }
+    if (parts_.requests.stop || !failure_.empty()) break;
+    notices.clear();
+    parts_.notices.waitForChanges(nextWait(parts_.now()), notices);
+    const WatchClock::time_point now = parts_.now();
+    takeNotices(notices, now);
+    if (nextPoll_ && now >= *nextPoll_) {
+      pollFiles(now);
+      nextPoll_ = now + *options_.poll;
+    }
+  }
+  if (!failure_.empty()) {
+    parts_.journal.error("quorlist-watch: " + failure_);
+    return WATCH_FAILED;
+  }
+  parts_.journal.info("quorlist-watch: stopped as asked");
+  return 0;
+}
+
+void Watcher::runNode(Node& node) {
+  const std::vector<FileState> before = lookAt(parts_.files, node.files);
+  RunEnding ending = parts_.runNode(node.name);
+  // A run that stopped before it had the whole configuration still reads the files the last one
+  // named once the configuration is whole again.
+  if (ending.settings) node.settings = ending.settings;
+  node.lastNote.clear();
+  refreshFiles(node);
+  node.baseline = baselineOf(before, lookAt(parts_.files, node.files));
+  node.polled = node.baseline;
+  reportEnding(node, ending);
+  if (!ending.error && !node.pageFile.empty()) writePage(node, ending);
+}
+
+void Watcher::reportEnding(Node& node, const RunEnding& ending) {
+  if (!ending.error) {
+    node.lastError.clear();
+    const std::string bulletin =
+        resolveFilePath(parts_.files, node.settings->bulletinPath).hostPath;
+    parts_.journal.info(normalEndingLine(node.name, ending, bulletin));
+    return;
+  }
+  std::string line =
+      errorEndingLine(node.name, *ending.error, parts_.adviseOn(node.name, *ending.error));
+  if (line == node.lastError) return;
+  node.lastError = line;
+  parts_.journal.error(line);
+}
+
+std::string Watcher::readBulletin(const RunEnding& ending) {
+  const std::string path = resolveFilePath(parts_.files, ending.settings->bulletinPath).hostPath;
+  SystemAnswer opened = parts_.files.openFile(path, OpenMode::READ_EXISTING);
+  if (opened.failed()) return "";
+  std::string bytes(ending.bulletinWritten.bytes, '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    SystemAnswer read = parts_.files.readAt(static_cast<int>(opened.value), got, bytes.data() + got,
+                                            bytes.size() - got);
+    if (read.failed() || read.value == 0) break;
+    got += static_cast<std::size_t>(read.value);
+  }
+  parts_.files.closeFile(static_cast<int>(opened.value));
+  bytes.resize(got);
+  return bytes;
+}
+
+void Watcher::writePage(Node& node, const RunEnding& ending) {
+  std::string problem = parts_.writePage(node.pageFile, previewAsHtml(readBulletin(ending)));
+  if (!problem.empty() && problem != node.lastPageError) {
+    parts_.journal.error("node " + node.name + ": the web page " + node.pageFile +
+                         " cannot be written: " + problem);
+  }
+  node.lastPageError = problem;
+}
+
+void Watcher::settleNode(Node& node) {
+  node.firstChange.reset();
+  node.lastChange.reset();
+  refreshFiles(node);
+  std::vector<FileState> now = lookAt(parts_.files, node.files);
+  if (now == node.baseline) return;
+  if (const FileState* missing = firstMissing(now)) {
+    std::string note = "node " + node.name + ": " + roleName(missing->role) + " " +
+                       missing->hostPath + " does not exist; the node runs again once it is back";
+    if (note != node.lastNote) parts_.journal.info(note);
+    node.lastNote = note;
+    node.baseline = now;
+    return;
+  }
+  runNode(node);
+}
+
+std::optional<WatchClock::time_point> Watcher::dueAt(const Node& node) const {
+  if (!node.lastChange) return std::nullopt;
+  return std::min(*node.lastChange + options_.settle,
+                  *node.firstChange + LONGEST_SETTLE_TIMES * options_.settle);
+}
+
+bool Watcher::isDue(const Node& node, WatchClock::time_point now) const {
+  std::optional<WatchClock::time_point> due = dueAt(node);
+  return due && *due <= now;
+}
+
+std::optional<std::chrono::milliseconds> Watcher::nextWait(WatchClock::time_point now) const {
+  std::optional<WatchClock::time_point> next = nextPoll_;
+  for (const Node& node : nodes_) {
+    std::optional<WatchClock::time_point> due = dueAt(node);
+    if (due && (!next || *due < *next)) next = due;
+  }
+  if (!next) return std::nullopt;
+  return roundedUp(*next - now);
+}
+
+void Watcher::noteChange(Node& node, WatchClock::time_point now) {
+  if (!node.firstChange) node.firstChange = now;
+  node.lastChange = now;
+}
+
+void Watcher::takeNotices(const std::vector<ChangeNotice>& notices, WatchClock::time_point now) {
+  std::set<Node*> changed;
+  for (const ChangeNotice& notice : notices) {
+    for (Node& node : nodes_) {
+      for (const WatchedFile& file : node.files) {
+        const bool ofDirectory = notice.watch == 0 || watchOf(file.directory) == notice.watch;
+        if (ofDirectory && (notice.name.empty() || namesEntry(notice.name, file.entry))) {
+          changed.insert(&node);
+        }
+      }
+    }
+    // The directory itself went away or moved: its watch is over, or watches the wrong place.
+    if (notice.name.empty() && notice.watch != 0) {
+      parts_.notices.unwatchDirectory(notice.watch);
+      std::erase_if(watches_, [&](const auto& watch) { return watch.second == notice.watch; });
+    }
+  }
+  for (Node* node : changed) {
+    noteChange(*node, now);
+    refreshFiles(*node);
+  }
+}
+
+void Watcher::pollFiles(WatchClock::time_point now) {
+  for (Node& node : nodes_) {
+    refreshFiles(node);
+    std::vector<FileState> states = lookAt(parts_.files, node.files);
+    if (states != node.polled) noteChange(node, now);
+    node.polled = std::move(states);
+  }
+}
+
+void Watcher::lookAgain(WatchClock::time_point now) {
+  parts_.journal.info("quorlist-watch: looking up every watched file afresh");
+  for (const auto& [directory, watch] : watches_)
+    parts_.notices.unwatchDirectory(watch);
+  watches_.clear();
+  for (Node& node : nodes_) {
+    refreshFiles(node);
+    noteChange(node, now);
+  }
+}
+
+void Watcher::refreshFiles(Node& node) {
+  node.files = findWatchedFiles(parts_.files, node.configFileName, node.settings);
+  if (watching_ && !options_.poll) updateWatches();
+}
+
+// Watches every directory a node's file is watched from, and ends the watches no file needs.
+// A directory that goes away between finding it and watching it leaves its node to look again
+// from the directory above.
+void Watcher::updateWatches() {
+  std::set<std::string> needed;
+  for (Node& node : nodes_) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      bool watched = true;
+      for (const WatchedFile& file : node.files)
+        watched = watched && watchDirectory(file.directory);
+      if (watched || !failure_.empty()) break;
+      node.files = findWatchedFiles(parts_.files, node.configFileName, node.settings);
+    }
+    for (const WatchedFile& file : node.files)
+      needed.insert(file.directory);
+  }
+  for (auto watch = watches_.begin(); watch != watches_.end();) {
+    if (needed.count(watch->first) != 0) {
+      ++watch;
+      continue;
+    }
+    const int number = watch->second;
+    watch = watches_.erase(watch);
+    const bool shared = std::any_of(watches_.begin(), watches_.end(),
+                                    [&](const auto& other) { return other.second == number; });
+    if (!shared) parts_.notices.unwatchDirectory(number);
+  }
+}
+
+bool Watcher::watchDirectory(const std::string& directory) {
+  if (watches_.count(directory) != 0) return true;
+  SystemAnswer answer = parts_.notices.watchDirectory(directory);
+  if (!answer.failed()) {
+    watches_[directory] = static_cast<int>(answer.value);
+    return true;
+  }
+  if (isMissingDirectory(answer.error)) return false;
+  if (isWatchLimitError(answer.error)) {
+    failure_ = "the system refuses to watch one more directory (" + directory + "): its limit " +
+               watchLimitName() + " is reached. Raise the limit, or watch with --poll SECONDS.";
+  } else {
+    failure_ = "cannot watch " + directory + ": " + systemErrorText(answer.error) +
+               ". Where the system sends no notices of changes, watch with --poll SECONDS.";
+  }
+  return false;
+}
+
+int Watcher::watchOf(const std::string& directory) const {
+  auto found = watches_.find(directory);
+  return found == watches_.end() ? -1 : found->second;
+}
+
+}  // namespace quorlist

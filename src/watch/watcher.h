@@ -1,0 +1,102 @@
+// The watcher's heart: each node is run once at the start, then again whenever one of the files
+// its run reads has changed and has been quiet for the settle time. A change seen during a run
+// gives one more run after it; a burst of changes gives one run; a notice that changed nothing
+// (the run's own bulletin, a file touched back to what it was) gives none. While a file the run
+// reads is missing, the node waits for it instead of running (a run would empty the bulletin and
+// stop, or list nobody), and says so once. With polling, the files are looked at on a timer
+// instead of waiting for the system's notices. Everything outside (the files, the notices, the
+// clock, the run, the check's advice, the web page) comes in through WatcherParts, so tests run
+// it on files in memory with a clock of their own.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/change_notices.h"
+#include "files/file_system.h"
+#include "run/run_sequence.h"
+#include "watch/journal.h"
+#include "watch/stop_requests.h"
+#include "watch/watch_options.h"
+#include "watch/watched_files.h"
+
+namespace quorlist {
+
+using WatchClock = std::chrono::steady_clock;
+
+struct WatcherParts {
+  FileSystem& files;
+  ChangeNotices& notices;
+  Journal& journal;
+  StopRequests& requests;
+  std::function<WatchClock::time_point()> now;
+  // Runs `node` as quorlist NODE would, with no screen.
+  std::function<RunEnding(const std::string& node)> runNode;
+  // What the error that ended `node`'s run means for that node, in the check's words; empty
+  // where the check knows nothing more (or finds another ending now).
+  std::function<std::string(const std::string& node, const RunError& error)> adviseOn;
+  // Writes `page` to `file` in one step; the reason when it cannot, else empty.
+  std::function<std::string(const std::string& file, const std::string& page)> writePage;
+};
+
+// A burst of changes that never lets the files settle still gives a run after this many settle
+// times from its first change.
+inline constexpr int LONGEST_SETTLE_TIMES = 10;
+
+inline constexpr int WATCH_FAILED = 2;
+
+class Watcher {
+ public:
+  Watcher(const WatchOptions& options, WatcherParts parts);
+
+  // Each node once; 2 when a run ended with an error, else 0.
+  int runOnce();
+  // Until a stop request: 0 then, or 2 when the files cannot be watched.
+  int watch();
+
+ private:
+  struct Node {
+    std::string name;
+    text configFileName;
+    std::optional<RunSettings> settings;  // the last configuration a run read
+    std::vector<WatchedFile> files;
+    std::vector<FileState> baseline;  // the files as the last run found them
+    std::vector<FileState> polled;    // as the last look of --poll found them
+    std::optional<WatchClock::time_point> firstChange, lastChange;
+    std::string lastError;  // the error line said last, until a run ends otherwise
+    std::string lastNote;   // the note on a missing file said last, until the next run
+    std::string lastPageError;
+    std::string pageFile;
+  };
+
+  void runNode(Node& node);
+  void reportEnding(Node& node, const RunEnding& ending);
+  void writePage(Node& node, const RunEnding& ending);
+  std::string readBulletin(const RunEnding& ending);
+  void settleNode(Node& node);
+  bool isDue(const Node& node, WatchClock::time_point now) const;
+  std::optional<WatchClock::time_point> dueAt(const Node& node) const;
+  std::optional<std::chrono::milliseconds> nextWait(WatchClock::time_point now) const;
+  void noteChange(Node& node, WatchClock::time_point now);
+  void takeNotices(const std::vector<ChangeNotice>& notices, WatchClock::time_point now);
+  void pollFiles(WatchClock::time_point now);
+  void lookAgain(WatchClock::time_point now);
+  void refreshFiles(Node& node);
+  void updateWatches();
+  bool watchDirectory(const std::string& directory);
+  int watchOf(const std::string& directory) const;
+
+  WatchOptions options_;
+  WatcherParts parts_;
+  std::vector<Node> nodes_;
+  bool watching_ = false;
+  std::map<std::string, int> watches_;  // watched directory and its watch number
+  std::string failure_;                 // why the files cannot be watched; empty while they can
+  std::optional<WatchClock::time_point> nextPoll_;
+};
+
+}  // namespace quorlist
