@@ -1,0 +1,392 @@
+#include "watch/watcher.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <sstream>
+
+#include "check/bulletin_preview.h"
+#include "files/path_resolution.h"
+#include "output/screen.h"
+#include "testing/caller_records.h"
+#include "testing/memory_file_system.h"
+
+namespace quorlist {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::MemoryFileSystem;
+
+// The system's notices as a test plays them: a notice comes only for a directory that is being
+// watched, as the real system sends them, and time passes only in waits.
+class FakeNotices : public ChangeNotices {
+ public:
+  // Something that happens `at` that time after the start, in order, during the wait then in
+  // progress (or the next one).
+  void script(WatchClock::duration at, std::function<void()> happening) {
+    steps_.push_back({WatchClock::time_point{} + at, std::move(happening)});
+  }
+  // The notice the system would send for a change of the entry `path` names.
+  void changed(const std::string& path) { notice(hostDirectoryOf(path), hostEntryNameOf(path)); }
+  // The directory `path` went away: its watch ends with a notice of the directory itself.
+  void directoryGone(const std::string& path) {
+    notice(path, "");
+    watched_.erase(path);
+  }
+  bool isWatched(const std::string& directory) const { return watched_.count(directory) != 0; }
+
+  SystemAnswer watchDirectory(const std::string& directory) override {
+    if (refusal_ != 0) return SystemAnswer::failure(refusal_);
+    auto [entry, added] = watched_.try_emplace(directory, static_cast<int>(watched_.size()) + 1);
+    return SystemAnswer::success(entry->second);
+  }
+  void unwatchDirectory(int watch) override {
+    std::erase_if(watched_, [&](const auto& entry) { return entry.second == watch; });
+  }
+  void waitForChanges(std::optional<std::chrono::milliseconds> timeout,
+                      std::vector<ChangeNotice>& notices) override {
+    waits.push_back(timeout);
+    if (pending_.empty() && !steps_.empty() && (!timeout || steps_.front().at <= now + *timeout)) {
+      now = std::max(now, steps_.front().at);
+      auto happening = std::move(steps_.front().happening);
+      steps_.pop_front();
+      happening();
+    } else if (pending_.empty() && timeout) {
+      now += *timeout;
+    } else if (pending_.empty()) {
+      requests.stop = true;  // nothing more will happen: the test is over
+    }
+    notices.insert(notices.end(), pending_.begin(), pending_.end());
+    pending_.clear();
+  }
+  void wake() override {}
+  void refuseWatches(int systemError) { refusal_ = systemError; }
+
+  WatchClock::time_point now{};
+  StopRequests requests;
+  std::vector<std::optional<std::chrono::milliseconds>> waits;
+
+ private:
+  struct Step {
+    WatchClock::time_point at;
+    std::function<void()> happening;
+  };
+  void notice(const std::string& directory, const std::string& name) {
+    if (auto found = watched_.find(directory); found != watched_.end()) {
+      pending_.push_back({found->second, name});
+    }
+  }
+  std::map<std::string, int> watched_;
+  std::deque<Step> steps_;
+  std::vector<ChangeNotice> pending_;
+  int refusal_ = 0;
+};
+
+const std::string CONFIG = "LOGS/CALLERS.LOG\r\nBULL.TXT\r\nHEAD.TXT\r\n10\r\n0\r\n";
+
+std::string calls(int count) {
+  std::vector<std::vector<std::string>> made;
+  for (int i = 0; i < count; ++i)
+    made.push_back(testing::twoRecordCall("CALLER " + std::to_string(i)));
+  return testing::logFromNewest(testing::joinCalls(made));
+}
+
+// A board in memory with one node, and the watcher's parts around it.
+struct Board {
+  Board() {
+    files.addDirectory("LOGS");
+    files.addFile("CALL1.CFG", CONFIG);
+    files.addFile("LOGS/CALLERS.LOG", calls(2));
+    files.addFile("HEAD.TXT", "Welcome\r\n");
+    options.nodes = {"1"};
+  }
+
+  int watch() { return watcher().watch(); }
+  Watcher watcher() {
+    return Watcher(options,
+                   {files, notices, journal, notices.requests, [this] { return notices.now; },
+                    [this](const std::string& node) { return run(node); },
+                    [](const std::string&, const RunError&) { return "advice"; },
+                    [this](const std::string& file, const std::string& page) {
+                      pages[file] = page;
+                      return std::string();
+                    }});
+  }
+  RunEnding run(const std::string& node) {
+    runTimes.push_back(notices.now - WatchClock::time_point{});
+    SilentScreenBackend silent;
+    Screen screen(WIDE_SCREEN_COLUMNS, silent);
+    RunEnding ending = runQuorlist({node}, files, screen);
+    if (duringRun) std::exchange(duringRun, nullptr)();
+    return ending;
+  }
+  // The board appends a call to the log, and the system tells of it.
+  void append(const std::string& path = "LOGS/CALLERS.LOG") {
+    files.appendToFile(path, calls(1));
+    notices.changed(path);
+  }
+  std::vector<std::string> journalLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(journal_.str());
+    for (std::string line; std::getline(in, line);)
+      lines.push_back(line);
+    return lines;
+  }
+
+  MemoryFileSystem files;
+  FakeNotices notices;
+  std::ostringstream journal_;
+  Journal journal{journal_, true, [] { return std::string(); }};
+  WatchOptions options;
+  std::vector<WatchClock::duration> runTimes;
+  std::function<void()> duringRun;
+  std::map<std::string, std::string> pages;
+};
+
+class WatcherTest : public ::testing::Test, public Board {};
+
+TEST_F(WatcherTest, RunsAtStartThenSleepsWithoutATimerUntilAChangeHasSettled) {
+  for (auto at : {100ms, 200ms, 300ms})
+    notices.script(at, [this] { append(); });
+  EXPECT_EQ(watch(), 0);
+  // A burst of three appends, 100 ms apart, settles one second after the last: one run.
+  EXPECT_EQ(runTimes, (std::vector<WatchClock::duration>{0ms, 1300ms}));
+  EXPECT_EQ(notices.waits.front(), std::nullopt);
+  EXPECT_EQ(notices.waits.back(), std::nullopt);
+  EXPECT_EQ(journalLines().at(1), "<6>node 1: listed 5 calls, wrote 11 lines (" +
+                                      std::to_string(files.contents("BULL.TXT").size()) +
+                                      " bytes) to BULL.TXT");
+}
+
+TEST_F(WatcherTest, ABurstThatNeverSettlesStillRunsAfterTenSettleTimes) {
+  for (int i = 1; i <= 60; ++i)
+    notices.script(i * 500ms, [this] { append(); });
+  watch();
+  ASSERT_GE(runTimes.size(), 2u);
+  EXPECT_EQ(runTimes[1], 10500ms);
+}
+
+TEST_F(WatcherTest, AChangeDuringARunGivesExactlyOneMoreRun) {
+  notices.script(100ms, [this] {
+    append();
+    duringRun = [this] {
+      append();
+      append();
+    };
+  });
+  watch();
+  EXPECT_EQ(runTimes, (std::vector<WatchClock::duration>{0ms, 1100ms, 2100ms}));
+  EXPECT_EQ(files.contents("BULL.TXT").find("CALLER 0"), files.contents("BULL.TXT").find("CALLER"));
+}
+
+// Notices that change none of the files a run reads start no run: the run's own bulletin, a
+// file beside them, a log touched with nothing changed.
+TEST_F(WatcherTest, NoticesThatChangeNothingTheRunReadsStartNoRun) {
+  files.addFile("OTHER.TXT", "");
+  duringRun = [this] { notices.changed("BULL.TXT"); };
+  notices.script(100ms, [this] { notices.changed("OTHER.TXT"); });
+  notices.script(200ms, [this] { notices.changed("LOGS/CALLERS.LOG"); });
+  notices.script(300ms, [this] { notices.changed("BULL.TXT"); });
+  watch();
+  EXPECT_EQ(runTimes.size(), 1u);
+}
+
+TEST_F(WatcherTest, AConfigurationThatNamesAnotherLogIsWatchedFromItsNextRun) {
+  files.addFile("NEW.LOG", calls(1));
+  notices.script(100ms, [this] {
+    files.addFile("CALL1.CFG", "NEW.LOG\r\nBULL.TXT\r\nHEAD.TXT\r\n10\r\n0\r\n");
+    notices.changed("CALL1.CFG");
+  });
+  notices.script(3s, [this] { append("LOGS/CALLERS.LOG"); });
+  notices.script(5s, [this] { append("NEW.LOG"); });
+  watch();
+  EXPECT_EQ(runTimes, (std::vector<WatchClock::duration>{0ms, 1100ms, 6000ms}));
+  EXPECT_FALSE(notices.isWatched("LOGS"));
+}
+
+// What a board and a sysop do to the files a run reads, and when the node runs again: the times
+// of the runs after the first, which comes at 0.
+TEST_F(WatcherTest, FilesThatComeAndGo) {
+  const struct {
+    const char* what;
+    std::function<void(Board&)> first, second;
+    std::vector<WatchClock::duration> runs;
+    bool noted;  // the journal says once that a file is missing
+  } cases[] = {
+      {"a log cut short",
+       [](Board& t) {
+         t.files.addFile("LOGS/CALLERS.LOG", calls(1));
+         t.notices.changed("LOGS/CALLERS.LOG");
+       },
+       nullptr,
+       {0ms, 1100ms},
+       false},
+      {"a log renamed over",
+       [](Board& t) {
+         t.files.addFile("LOGS/CALLERS.NEW", calls(3));
+         t.files.renameFile("LOGS/CALLERS.NEW", "LOGS/CALLERS.LOG");
+         t.notices.changed("LOGS/CALLERS.LOG");
+       },
+       nullptr,
+       {0ms, 1100ms},
+       false},
+      {"a log deleted, then back",
+       [](Board& t) {
+         t.files.removeFile("LOGS/CALLERS.LOG");
+         t.notices.changed("LOGS/CALLERS.LOG");
+       },
+       [](Board& t) {
+         t.files.addFile("LOGS/CALLERS.LOG", calls(1));
+         t.notices.changed("LOGS/CALLERS.LOG");
+       },
+       {0ms, 6000ms},
+       true},
+      {"a header being rewritten",
+       [](Board& t) {
+         t.files.removeFile("HEAD.TXT");
+         t.notices.changed("HEAD.TXT");
+       },
+       [](Board& t) {
+         t.files.addFile("HEAD.TXT", "Hello\r\n");
+         t.notices.changed("HEAD.TXT");
+       },
+       {0ms, 6000ms},
+       true},
+      {"the log's directory removed and made again",
+       [](Board& t) {
+         t.files.removeDirectory("LOGS");
+         t.notices.changed("LOGS");
+         t.notices.directoryGone("LOGS");
+       },
+       [](Board& t) {
+         t.files.addDirectory("LOGS");
+         t.notices.changed("LOGS");
+         // The board writes the log a moment later, into the directory now watched again.
+         t.notices.script(5200ms, [&t] {
+           t.files.addFile("LOGS/CALLERS.LOG", calls(1));
+           t.notices.changed("LOGS/CALLERS.LOG");
+         });
+       },
+       {0ms, 6200ms},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board t;
+    t.notices.script(100ms, [&] { c.first(t); });
+    if (c.second) t.notices.script(5s, [&] { c.second(t); });
+    t.watcher().watch();
+    EXPECT_EQ(t.runTimes, c.runs);
+    std::vector<std::string> lines = t.journalLines();
+    const auto notes = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.find("does not exist; the node runs again once it is back") != std::string::npos;
+    });
+    EXPECT_EQ(notes, c.noted ? 1 : 0);
+    EXPECT_EQ(t.files.contents("LOGS/CALLERS.LOG").empty(), false);
+  }
+}
+
+TEST_F(WatcherTest, AConfigurationMissingAtStartIsReportedOnceAndRunAsSoonAsItAppears) {
+  files.removeFile("CALL1.CFG");
+  notices.script(100ms, [this] { notices.changed("CALL1.CFG"); });
+  notices.script(2s, [this] {
+    files.addFile("CALL1.CFG", CONFIG);
+    notices.changed("CALL1.CFG");
+  });
+  watch();
+  EXPECT_EQ(runTimes, (std::vector<WatchClock::duration>{0ms, 3000ms}));
+  std::vector<std::string> lines = journalLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "<3>node 1: Error 53 at pgm-ctr: 10: advice");
+  EXPECT_EQ(lines[1].rfind("<6>node 1: listed 2 calls", 0), 0u);
+}
+
+TEST_F(WatcherTest, TheSameErrorIsReportedOnceUntilTheEndingChanges) {
+  files.addFile("CALL1.CFG", "LOGS/CALLERS.LOG\r\nBULL.TXT\r\nHEAD.TXT\r\n10\r\n");
+  for (int i = 1; i <= 3; ++i) {
+    notices.script(i * 2s, [this] {
+      files.appendToFile("CALL1.CFG", " ");
+      notices.changed("CALL1.CFG");
+    });
+  }
+  notices.script(8s, [this] {
+    files.addFile("CALL1.CFG", CONFIG);
+    notices.changed("CALL1.CFG");
+  });
+  notices.script(10s, [this] {
+    files.addFile("CALL1.CFG", "LOGS/CALLERS.LOG\r\nBULL.TXT\r\nHEAD.TXT\r\n10\r\n");
+    notices.changed("CALL1.CFG");
+  });
+  watch();
+  EXPECT_EQ(runTimes.size(), 6u);
+  std::vector<std::string> lines = journalLines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].rfind("<3>node 1: Error 62 at pgm-ctr:", 0), 0u);
+  EXPECT_EQ(lines[1].rfind("<6>node 1: listed", 0), 0u);
+  EXPECT_EQ(lines[2], lines[0]);
+}
+
+TEST_F(WatcherTest, PollingLooksAtTheFilesOnATimerAndWatchesNothing) {
+  options.poll = 2s;
+  notices.script(1s, [this] { files.appendToFile("LOGS/CALLERS.LOG", calls(1)); });
+  notices.script(9s, [this] { notices.requests.stop = true; });
+  watch();
+  EXPECT_EQ(runTimes, (std::vector<WatchClock::duration>{0ms, 3000ms}));
+  EXPECT_FALSE(notices.isWatched("."));
+  for (const auto& wait : notices.waits)
+    EXPECT_TRUE(wait && *wait <= 2s);
+}
+
+TEST_F(WatcherTest, AStopDuringARunLetsTheRunFinishAndRunsNothingMore) {
+  notices.script(100ms, [this] {
+    append();
+    duringRun = [this] {
+      notices.requests.stop = true;
+      append();
+    };
+  });
+  EXPECT_EQ(watch(), 0);
+  EXPECT_EQ(runTimes.size(), 2u);
+  EXPECT_EQ(journalLines().back(), "<6>quorlist-watch: stopped as asked");
+  EXPECT_EQ(files.contents("BULL.TXT").substr(files.contents("BULL.TXT").size() - 5), "{PB\r\n");
+}
+
+TEST_F(WatcherTest, LookingAgainFindsAChangeNoNoticeToldOf) {
+  notices.script(100ms, [this] { files.appendToFile("LOGS/CALLERS.LOG", calls(1)); });
+  notices.script(200ms, [this] { notices.requests.lookAgain = true; });
+  watch();
+  EXPECT_EQ(runTimes, (std::vector<WatchClock::duration>{0ms, 1200ms}));
+}
+
+TEST_F(WatcherTest, AWatchLimitEndsTheWatcherNamingTheLimitAndPolling) {
+  int limit = 1;
+  while (!isWatchLimitError(limit))
+    ++limit;
+  notices.refuseWatches(limit);
+  EXPECT_EQ(watch(), WATCH_FAILED);
+  const std::string last = journalLines().back();
+  EXPECT_NE(last.find(watchLimitName()), std::string::npos) << last;
+  EXPECT_NE(last.find("--poll SECONDS"), std::string::npos) << last;
+}
+
+TEST_F(WatcherTest, OnceRunsEachNodeOnceAndTellsAnErrorByItsStatus) {
+  options.nodes = {"1"};
+  EXPECT_EQ(watcher().runOnce(), 0);
+  options.nodes = {"1", "2"};
+  EXPECT_EQ(watcher().runOnce(), WATCH_FAILED);
+  EXPECT_TRUE(notices.waits.empty());
+  EXPECT_FALSE(notices.isWatched("."));
+}
+
+TEST_F(WatcherTest, TheWebPageIsTheCheckPreviewOfTheBulletinAfterANormalEnd) {
+  options.pages = {{"1", "www/callers.html"}};
+  watcher().runOnce();
+  EXPECT_EQ(pages["www/callers.html"], previewAsHtml(files.contents("BULL.TXT")));
+  pages.clear();
+  files.removeFile("HEAD.TXT");
+  watcher().runOnce();
+  EXPECT_TRUE(pages.empty());
+}
+
+}  // namespace
+}  // namespace quorlist
