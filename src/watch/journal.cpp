@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "check/check_report.h"
-#include "check/error_guide.h"
 #include "check/report_words.h"
+#include "core/error_guide.h"
 #include "output/console_display.h"
 
 namespace quorlist {
