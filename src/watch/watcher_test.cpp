@@ -360,8 +360,9 @@ TEST_F(WatcherTest, LookingAgainFindsAChangeNoNoticeToldOf) {
 
 TEST_F(WatcherTest, AWatchLimitEndsTheWatcherNamingTheLimitAndPolling) {
   int limit = 1;
-  while (!isWatchLimitError(limit))
+  while (limit < 100000 && !isWatchLimitError(limit))
     ++limit;
+  if (!isWatchLimitError(limit)) GTEST_SKIP() << "this system sets no limit on watches";
   notices.refuseWatches(limit);
   EXPECT_EQ(watch(), WATCH_FAILED);
   const std::string last = journalLines().back();
