@@ -222,7 +222,7 @@ void runSteps(InputCursor& input) {
     shown = true;
     if (state.showsOperationsEnd) checkShown(state, screen, number);
   }
-  backend.finish();
+  backend.finish(screen);
   if (shown) checkShownAtEnd(state, screen);
   checkBells(state, bellBytes);
 }

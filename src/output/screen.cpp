@@ -150,7 +150,7 @@ void Screen::putByte(unsigned char code, bool lastByte) {
   completePendingWrap();
   switch (code) {
     case BELL:
-      backend_.ringBell();
+      backend_.ringBell(*this);
       break;
     case TAB: {
       int spaces = TAB_WIDTH - (column_ - 1) % TAB_WIDTH;

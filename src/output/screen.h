@@ -28,12 +28,13 @@ class ScreenBackend {
   // once or in the backend's next frame.
   virtual void showScreen(const Screen& screen) = 0;
   // Sounds the bell: about a quarter of a second, without holding up the run, after the
-  // terminal shows everything before it; a bell that comes while a tone sounds joins it.
-  virtual void ringBell() = 0;
+  // terminal shows everything before it in `screen`; a bell that comes while a tone sounds joins
+  // it.
+  virtual void ringBell(const Screen& screen) = 0;
   // Brings the terminal to the last state shown (within a bounded wait), then waits until a
   // tone in progress has ended; called once before the program exits, the error report
   // included.
-  virtual void finish() = 0;
+  virtual void finish(const Screen& screen) = 0;
 };
 
 // A backend that shows nothing, rings nothing and never waits: for a run with no terminal to
@@ -41,8 +42,8 @@ class ScreenBackend {
 class SilentScreenBackend : public ScreenBackend {
  public:
   void showScreen(const Screen&) override {}
-  void ringBell() override {}
-  void finish() override {}
+  void ringBell(const Screen&) override {}
+  void finish(const Screen&) override {}
 };
 
 class Screen {

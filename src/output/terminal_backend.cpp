@@ -40,38 +40,74 @@ TerminalBackend::TerminalBackend(std::unique_ptr<TerminalDevice> device, GlyphSe
     : device_(std::move(device)), glyphs_(glyphs) {}
 
 void TerminalBackend::showScreen(const Screen& screen) {
-  model_ = &screen;
   changed_ = true;
   if (device_->lost()) return;
   Clock::time_point now = device_->now();
-  if (drawn_ && now < nextFrame_) return;
-  nextFrame_ = now + FRAME_INTERVAL;
-  sendFrame();
+  if (shown_ && !clock_.frameDue(now)) return;
+  clock_.frameBegins(now);
+  sendFrame(screen, CursorEnd::AT_THE_MODELS);
 }
 
-void TerminalBackend::ringBell() {
+void TerminalBackend::ringBell(const Screen& screen) {
   if (device_->lost()) return;
   Clock::time_point now = device_->now();
-  if (toneStarted_ && now < toneEnd_) return;
+  if (clock_.toneSounding(now)) return;
   // The bell goes out behind everything the model showed before it, in the same write.
   sendWaiting();
-  if (waiting_.empty() && changed_ && model_ != nullptr) drawDifference(*model_);
+  if (waiting_.empty() && changed_) drawDifference(screen, CursorEnd::AT_THE_MODELS);
   waiting_ += BELL;
   sendWaiting();
-  toneEnd_ = now + BELL_TONE_LENGTH;
-  toneStarted_ = true;
+  clock_.toneBegins(now);
 }
 
-void TerminalBackend::finish() {
+void TerminalBackend::finish(const Screen& screen) {
   if (device_->lost()) return;
   Clock::time_point giveUp = device_->now() + FINAL_FRAME_WAIT;
   // The last frame ends by leaving the screen, in the same write.
-  leaving_ = true;
-  changed_ = changed_ || drawn_;
-  while (!sendFrame() && !device_->lost() && device_->now() < giveUp &&
-         device_->waitForRoom(giveUp)) {
+  changed_ = changed_ || shown_.has_value();
+  while (!sendFrame(screen, CursorEnd::BELOW_THE_SCREEN) && !device_->lost() &&
+         device_->now() < giveUp && device_->waitForRoom(giveUp)) {
   }
-  if (toneStarted_ && device_->now() < toneEnd_) device_->sleepUntil(toneEnd_);
+  if (auto toneEnd = clock_.toneSounding(device_->now())) device_->sleepUntil(*toneEnd);
+}
+
+// Sends what an earlier frame left, then the difference between the model and the terminal;
+// true when the terminal has taken all of it.
+bool TerminalBackend::sendFrame(const Screen& screen, CursorEnd cursorEnd) {
+  if (!sendWaiting()) return false;
+  if (changed_) drawDifference(screen, cursorEnd);
+  return sendWaiting();
+}
+
+bool TerminalBackend::sendWaiting() {
+  if (waiting_.empty()) return true;
+  std::string_view rest = std::string_view(waiting_).substr(waitingFrom_);
+  waitingFrom_ += std::min(device_->send(rest), rest.size());
+  if (waitingFrom_ < waiting_.size()) return false;
+  waiting_.clear();
+  waitingFrom_ = 0;
+  return true;
+}
+
+// Appends to `waiting_` what brings the terminal from `shown_` to the model.
+void TerminalBackend::drawDifference(const Screen& screen, CursorEnd cursorEnd) {
+  changed_ = false;
+  bool resized = device_->resized();
+  if (resized || !shown_) {
+    size_ = device_->size();
+    if (size_.rows <= 0 || size_.columns <= 0) size_ = {SCREEN_ROWS, WIDE_SCREEN_COLUMNS};
+  }
+  if (!shown_ || resized || screen.columns() != shown_->columns) startOver(screen.columns());
+  int visibleRows = std::min(SCREEN_ROWS, size_.rows);
+  int visibleColumns = std::min(screen.columns(), size_.columns);
+  for (int row = 1; row <= visibleRows; ++row)
+    sendChangedRow(screen, row, visibleColumns);
+  if (cursorEnd == CursorEnd::BELOW_THE_SCREEN) {
+    leaveScreen();
+  } else {
+    moveCursor(Place{std::min(screen.cursorRow(), visibleRows),
+                     std::min(screen.cursorColumn(), visibleColumns)});
+  }
 }
 
 // The terminal's cursor goes to the start of the line below the lowest row that shows anything,
@@ -90,54 +126,14 @@ void TerminalBackend::leaveScreen() {
 // 0 when the model's area on the terminal is blank.
 int TerminalBackend::lowestRowShown() const {
   int visibleRows = std::min(SCREEN_ROWS, size_.rows);
-  int visibleColumns = std::min(drawnColumns_, size_.columns);
+  int visibleColumns = std::min(shown_->columns, size_.columns);
   for (int row = visibleRows; row >= 1; --row) {
-    const std::string& shownRow = shown_[index(row)];
+    const std::string& shownRow = shown_->rows[index(row)];
     for (int column = 1; column <= visibleColumns; ++column) {
       if (!looksSame(static_cast<unsigned char>(shownRow[index(column)]), ' ')) return row;
     }
   }
   return 0;
-}
-
-// Sends what an earlier frame left, then the difference between the model and the terminal;
-// true when the terminal has taken all of it.
-bool TerminalBackend::sendFrame() {
-  if (!sendWaiting()) return false;
-  if (changed_ && model_ != nullptr) drawDifference(*model_);
-  return sendWaiting();
-}
-
-bool TerminalBackend::sendWaiting() {
-  if (waiting_.empty()) return true;
-  std::string_view rest = std::string_view(waiting_).substr(waitingFrom_);
-  waitingFrom_ += std::min(device_->send(rest), rest.size());
-  if (waitingFrom_ < waiting_.size()) return false;
-  waiting_.clear();
-  waitingFrom_ = 0;
-  return true;
-}
-
-// Appends to `waiting_` what brings the terminal from `shown_` to the model.
-void TerminalBackend::drawDifference(const Screen& screen) {
-  changed_ = false;
-  bool resized = device_->resized();
-  if (resized || !drawn_) {
-    size_ = device_->size();
-    if (size_.rows <= 0 || size_.columns <= 0) size_ = {SCREEN_ROWS, WIDE_SCREEN_COLUMNS};
-  }
-  TerminalSize size = size_;
-  if (!drawn_ || resized || screen.columns() != drawnColumns_) startOver(size, screen.columns());
-  int visibleRows = std::min(SCREEN_ROWS, size.rows);
-  int visibleColumns = std::min(screen.columns(), size.columns);
-  for (int row = 1; row <= visibleRows; ++row)
-    sendChangedRow(screen, row, visibleColumns);
-  if (leaving_) {
-    leaveScreen();
-  } else {
-    moveCursor(Place{std::min(screen.cursorRow(), visibleRows),
-                     std::min(screen.cursorColumn(), visibleColumns)});
-  }
 }
 
 std::string_view TerminalBackend::glyph(unsigned char code) const {
@@ -153,18 +149,15 @@ bool TerminalBackend::looksSame(unsigned char a, unsigned char b) const {
 
 // The terminal's content is unknown (the first drawing) or no longer fits the copy (the terminal
 // was resized): clear it and count every cell of the copy as blank.
-void TerminalBackend::startOver(TerminalSize size, int columns) {
+void TerminalBackend::startOver(int columns) {
   waiting_ += CLEAR_TERMINAL;
-  shown_.assign(SCREEN_ROWS, std::string(WIDE_SCREEN_COLUMNS, ' '));
-  drawn_ = true;
-  drawnSize_ = size;
-  drawnColumns_ = columns;
+  shown_ = ShownArea{std::vector<std::string>(SCREEN_ROWS, std::string(WIDE_SCREEN_COLUMNS, ' ')),
+                     columns};
   cursor_ = Place{1, 1};
-  cursorKnown_ = true;
 }
 
 void TerminalBackend::sendChangedRow(const Screen& screen, int row, int visibleColumns) {
-  std::string& shownRow = shown_[index(row)];
+  std::string& shownRow = shown_->rows[index(row)];
   for (int column = 1; column <= visibleColumns; ++column) {
     unsigned char code = screen.cell(row, column);
     if (looksSame(code, static_cast<unsigned char>(shownRow[index(column)]))) continue;
@@ -173,8 +166,11 @@ void TerminalBackend::sendChangedRow(const Screen& screen, int row, int visibleC
     shownRow[index(column)] = static_cast<char>(code);
     // After a character in its last column a terminal holds the cursor there, waiting to wrap;
     // only an explicit placement is safe then.
-    cursor_ = Place{row, column + 1};
-    cursorKnown_ = column < drawnSize_.columns;
+    if (column < size_.columns) {
+      cursor_ = Place{row, column + 1};
+    } else {
+      cursor_.reset();
+    }
   }
 }
 
@@ -182,9 +178,9 @@ void TerminalBackend::sendChangedRow(const Screen& screen, int row, int visibleC
 // between them again is shorter than placing the cursor: every cell before `place` on this row
 // already shows what the model holds.
 bool TerminalBackend::bridgeTo(const Screen& screen, Place place) {
-  if (!cursorKnown_ || cursor_.row != place.row || cursor_.column >= place.column) return false;
+  if (!cursor_ || cursor_->row != place.row || cursor_->column >= place.column) return false;
   std::string bridge;
-  for (int column = cursor_.column; column < place.column; ++column) {
+  for (int column = cursor_->column; column < place.column; ++column) {
     bridge += glyph(screen.cell(place.row, column));
   }
   if (bridge.size() >= placement(place).size()) return false;
@@ -194,10 +190,9 @@ bool TerminalBackend::bridgeTo(const Screen& screen, Place place) {
 }
 
 void TerminalBackend::moveCursor(Place place) {
-  if (cursorKnown_ && cursor_ == place) return;
+  if (cursor_ == place) return;
   waiting_ += placement(place);
   cursor_ = place;
-  cursorKnown_ = true;
 }
 
 }  // namespace quorlist

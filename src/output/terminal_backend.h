@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,20 +64,41 @@ inline constexpr std::chrono::milliseconds BELL_TONE_LENGTH{250};
 inline constexpr std::chrono::milliseconds FRAME_INTERVAL{16};
 inline constexpr std::chrono::milliseconds FINAL_FRAME_WAIT{1000};
 
+// The backend's timing, kept apart from its painting: when the next frame may go out, and until
+// when the last tone sounds.
+class FrameClock {
+ public:
+  using Clock = TerminalDevice::Clock;
+  // True at `now` when FRAME_INTERVAL has passed since the last frame began (or none has).
+  bool frameDue(Clock::time_point now) const { return now >= nextFrame_; }
+  void frameBegins(Clock::time_point now) { nextFrame_ = now + FRAME_INTERVAL; }
+  // The end of a tone that still sounds at `now`; none when no tone does.
+  std::optional<Clock::time_point> toneSounding(Clock::time_point now) const {
+    if (toneEnd_ && now < *toneEnd_) return toneEnd_;
+    return std::nullopt;
+  }
+  void toneBegins(Clock::time_point now) { toneEnd_ = now + BELL_TONE_LENGTH; }
+
+ private:
+  Clock::time_point nextFrame_{};
+  std::optional<Clock::time_point> toneEnd_;
+};
+
 class TerminalBackend : public ScreenBackend {
  public:
   TerminalBackend(std::unique_ptr<TerminalDevice> device, GlyphSet glyphs);
 
-  // Notes that `screen` changed and sends a frame when the last one is FRAME_INTERVAL old (or
-  // none was sent yet). The screen must live as long as the backend is used.
+  // Notes that `screen` changed and sends a frame of it when the last one is FRAME_INTERVAL old
+  // (or none was sent yet).
   void showScreen(const Screen& screen) override;
-  // Brings the terminal up to date, then sends BEL and counts the tone as sounding for
-  // BELL_TONE_LENGTH; a bell that comes while a tone sounds joins that tone.
-  void ringBell() override;
-  // Sends the last frame, waiting at most FINAL_FRAME_WAIT for the terminal to take it, puts the
-  // terminal's cursor at the start of the line below the lowest row that shows anything (the
-  // model's cursor stays where it is), then waits for a tone that still sounds.
-  void finish() override;
+  // Brings the terminal up to date with `screen` when it was shown changed, then sends BEL and
+  // counts the tone as sounding for BELL_TONE_LENGTH; a bell that comes while a tone sounds
+  // joins that tone.
+  void ringBell(const Screen& screen) override;
+  // Sends the last frame of `screen`, waiting at most FINAL_FRAME_WAIT for the terminal to take
+  // it, with the terminal's cursor put at the start of the line below the lowest row that shows
+  // anything (the model's cursor stays where it is), then waits for a tone that still sounds.
+  void finish(const Screen& screen) override;
 
  private:
   using Clock = TerminalDevice::Clock;
@@ -85,15 +107,22 @@ class TerminalBackend : public ScreenBackend {
     int column;
     friend bool operator==(const Place&, const Place&) = default;
   };
+  // Where a frame leaves the terminal's cursor.
+  enum class CursorEnd { AT_THE_MODELS, BELOW_THE_SCREEN };
+  // What the terminal shows of the model's area: each cell's code, the model's width then.
+  struct ShownArea {
+    std::vector<std::string> rows;
+    int columns;
+  };
 
-  bool sendFrame();
+  bool sendFrame(const Screen& screen, CursorEnd cursorEnd);
+  bool sendWaiting();
+  void drawDifference(const Screen& screen, CursorEnd cursorEnd);
   void leaveScreen();
   int lowestRowShown() const;
-  bool sendWaiting();
-  void drawDifference(const Screen& screen);
   std::string_view glyph(unsigned char code) const;
   bool looksSame(unsigned char a, unsigned char b) const;
-  void startOver(TerminalSize size, int columns);
+  void startOver(int columns);
   void sendChangedRow(const Screen& screen, int row, int visibleColumns);
   bool bridgeTo(const Screen& screen, Place place);
   void moveCursor(Place place);
@@ -101,27 +130,18 @@ class TerminalBackend : public ScreenBackend {
 
   std::unique_ptr<TerminalDevice> device_;
   GlyphSet glyphs_;
-  // The model last shown to the backend, and whether it may differ from the terminal.
-  const Screen* model_ = nullptr;
+  FrameClock clock_;
+  // The screen was shown changed since the last frame was drawn.
   bool changed_ = false;
-  // Set by finish(): the last frame leaves the terminal's cursor below the screen.
-  bool leaving_ = false;
-  Clock::time_point nextFrame_{};
   // Bytes of a frame that the terminal has not taken yet; no new frame is drawn until it has.
   std::string waiting_;
   std::size_t waitingFrom_ = 0;
-  // What the terminal shows in the model's area once `waiting_` has reached it, valid once
-  // `drawn_` is set.
-  std::vector<std::string> shown_;
-  bool drawn_ = false;
+  // What the terminal shows once `waiting_` has reached it; none before the first frame.
+  std::optional<ShownArea> shown_;
+  // The terminal's size as the backend last learnt it.
   TerminalSize size_{0, 0};
-  TerminalSize drawnSize_{0, 0};
-  int drawnColumns_ = 0;
   // Where the terminal's cursor stands, when the backend knows it.
-  Place cursor_{0, 0};
-  bool cursorKnown_ = false;
-  Clock::time_point toneEnd_{};
-  bool toneStarted_ = false;
+  std::optional<Place> cursor_;
 };
 
 }  // namespace quorlist

@@ -144,7 +144,7 @@ TEST(TerminalBackend, ScrollRewritesOnlyTheCellsThatDiffer) {
   screen.writeText("same");
   screen.setCursor(24, 1);
   screen.writeText("same!");
-  rig.backend->finish();
+  rig.backend->finish(*rig.screen);
   takeSent(rig.record);
   rig.nextFrame();
   screen.endLine();
@@ -288,7 +288,7 @@ TEST(TerminalBackend, ShowsTheModelAndNothingButItsGlyphs) {
       }
     }
     rig.record.resumesAt = rig.record.now;
-    rig.backend->finish();
+    rig.backend->finish(*rig.screen);
     terminal.feed(takeSent(rig.record));
     EXPECT_FALSE(terminal.midSequence());
     EXPECT_TRUE(showsTheEnd(terminal, screen, c.shown, c.glyphs));
@@ -376,7 +376,7 @@ TEST(TerminalBackend, LeavesTheTerminalsCursorBelowTheLowestRowShown) {
     c.draw(*rig.screen);
     int modelRow = rig.screen->cursorRow();
     int modelColumn = rig.screen->cursorColumn();
-    rig.backend->finish();
+    rig.backend->finish(*rig.screen);
     terminal.feed(takeSent(rig.record));
     EXPECT_TRUE(cursorAt(terminal, c.cursorRow, 1));
     EXPECT_TRUE(showsTheCells(terminal, *rig.screen, c.size, GlyphSet::UTF8, c.scrolled));
@@ -391,7 +391,7 @@ TEST(TerminalBackend, ResizedTerminalIsClearedAndDrawnAgain) {
   screen.clearScreen();
   screen.setCursor(3, 3);
   screen.writeText("kept");
-  rig.backend->finish();
+  rig.backend->finish(*rig.screen);
   takeSent(rig.record);
   rig.record.size = TerminalSize{30, 90};
   rig.record.resized = true;
@@ -416,7 +416,7 @@ TEST(TerminalBackend, SendsAFrameAtMostOncePerInterval) {
   }
   EXPECT_EQ(rig.record.sends, 2);
   EXPECT_EQ(rig.record.sizeQueries, 1);
-  rig.backend->finish();
+  rig.backend->finish(*rig.screen);
   EXPECT_EQ(rig.record.sends, 3);
   terminal.feed(takeSent(rig.record));
   EXPECT_TRUE(showsTheEnd(terminal, screen, {SCREEN_ROWS, WIDE_SCREEN_COLUMNS}, GlyphSet::UTF8));
@@ -445,11 +445,11 @@ TEST(TerminalBackend, BellsJoinTheToneThatSounds) {
   for (const Step& step : steps) {
     record.now += step.later;
     for (int bell = 0; bell < step.bells; ++bell)
-      rig.backend->ringBell();
+      rig.backend->ringBell(*rig.screen);
     EXPECT_EQ(takeSent(record), step.sent) << step.later.count() << " ms later";
   }
   EXPECT_TRUE(record.waits.empty());
-  rig.backend->finish();
+  rig.backend->finish(*rig.screen);
   EXPECT_EQ(record.waits, std::vector<milliseconds>{milliseconds(240)});
 
   // Eleven callers with names of 24 bells: the whole listing waits for at most one tone.
@@ -461,7 +461,7 @@ TEST(TerminalBackend, BellsJoinTheToneThatSounds) {
     names.screen->writeText(text::fromBytes(std::string(24, '\a') + " on at 21:04:33"));
     names.screen->endLine();
   }
-  names.backend->finish();
+  names.backend->finish(*names.screen);
   milliseconds waited{0};
   for (milliseconds wait : names.record.waits)
     waited += wait;
@@ -495,7 +495,7 @@ TEST(TerminalBackend, StoppedTerminalNeverHoldsTheRun) {
     EXPECT_TRUE(rig.record.waits.empty()) << "the run waited for the terminal";
     Clock::time_point end = rig.record.now;
     if (c.resumes) rig.record.resumesAt = end + *c.resumes;
-    rig.backend->finish();
+    rig.backend->finish(*rig.screen);
     EXPECT_LE(rig.record.now - end, FINAL_FRAME_WAIT + BELL_TONE_LENGTH);
     if (!c.showsTheEnd) continue;
     VirtualTerminal terminal({SCREEN_ROWS, WIDE_SCREEN_COLUMNS}, GlyphSet::UTF8,
@@ -518,7 +518,7 @@ TEST(TerminalBackend, LostTerminalGoesSilent) {
     screen.writeText("\acaller");
     screen.endLine();
   }
-  rig.backend->finish();
+  rig.backend->finish(*rig.screen);
   EXPECT_EQ(rig.record.sends, sends);
   EXPECT_TRUE(rig.record.waits.empty());
 }

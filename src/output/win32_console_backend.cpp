@@ -15,7 +15,7 @@ Win32ConsoleBackend::Win32ConsoleBackend(std::unique_ptr<ConsoleDevice> device, 
       shown_(static_cast<std::size_t>(rows_)) {}
 
 Win32ConsoleBackend::~Win32ConsoleBackend() {
-  finish();
+  waitForTone();
 }
 
 std::u16string Win32ConsoleBackend::rowGlyphs(const Screen& screen, int row) const {
@@ -41,7 +41,8 @@ void Win32ConsoleBackend::showScreen(const Screen& screen) {
   }
 }
 
-void Win32ConsoleBackend::ringBell() {
+// Every cell is shown at once, so the bell needs nothing of the screen.
+void Win32ConsoleBackend::ringBell(const Screen&) {
   if (sounding_->load()) return;  // joins the tone that sounds
   if (bell_.joinable()) bell_.join();
   sounding_->store(true);
@@ -56,7 +57,11 @@ void Win32ConsoleBackend::ringBell() {
   }
 }
 
-void Win32ConsoleBackend::finish() {
+void Win32ConsoleBackend::finish(const Screen&) {
+  waitForTone();
+}
+
+void Win32ConsoleBackend::waitForTone() {
   if (bell_.joinable()) bell_.join();
 }
 

@@ -47,11 +47,12 @@ class Win32ConsoleBackend : public ScreenBackend {
   Win32ConsoleBackend& operator=(const Win32ConsoleBackend&) = delete;
 
   void showScreen(const Screen& screen) override;
-  void ringBell() override;
-  void finish() override;
+  void ringBell(const Screen& screen) override;
+  void finish(const Screen& screen) override;
 
  private:
   std::u16string rowGlyphs(const Screen& screen, int row) const;
+  void waitForTone();
 
   std::shared_ptr<ConsoleDevice> device_;
   int rows_;

@@ -106,26 +106,26 @@ TEST(Win32ConsoleBackendTest, ShowsOnlyWhatTheConsoleHasRoomFor) {
 TEST(Win32ConsoleBackendTest, TheBellSoundsBesideTheRunAndBellsJoinTheToneThatSounds) {
   Rig rig;
   rig.record.tonesMayEnd = false;
-  rig.backend.ringBell();
+  rig.backend.ringBell(rig.screen);
   {
     std::unique_lock<std::mutex> lock(rig.record.mutex);
     rig.record.changed.wait(lock, [&] { return rig.record.tonesStarted == 1; });
   }
   // The run goes on while the tone sounds; bells meanwhile join it instead of queueing.
   for (int bell = 0; bell < 24; ++bell)
-    rig.backend.ringBell();
+    rig.backend.ringBell(rig.screen);
   {
     std::unique_lock<std::mutex> lock(rig.record.mutex);
     EXPECT_EQ(rig.record.tonesEnded, 0);
     rig.record.tonesMayEnd = true;
     rig.record.changed.notify_all();
   }
-  rig.backend.finish();
+  rig.backend.finish(rig.screen);
   EXPECT_EQ(rig.record.tonesStarted, 1);
   EXPECT_EQ(rig.record.tonesEnded, 1);
   // Once the tone has ended, the next bell sounds again.
-  rig.backend.ringBell();
-  rig.backend.finish();
+  rig.backend.ringBell(rig.screen);
+  rig.backend.finish(rig.screen);
   EXPECT_EQ(rig.record.tonesStarted, 2);
 }
 

@@ -56,6 +56,6 @@ int main(int argc, char** argv) {
   // The files are closed and the ending logged: a request to stop that came during the run ends
   // the program here, without waiting for the terminal to take the last frame.
   quorlist::releaseStopRequests();
-  console.backend->finish();
+  console.backend->finish(screen);
   return 0;
 }

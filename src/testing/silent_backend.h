@@ -8,8 +8,8 @@ namespace quorlist::testing {
 class SilentBackend : public ScreenBackend {
  public:
   void showScreen(const Screen&) override { ++shows; }
-  void ringBell() override { ++bells; }
-  void finish() override {}
+  void ringBell(const Screen&) override { ++bells; }
+  void finish(const Screen&) override {}
   int shows = 0;
   int bells = 0;
 };
