@@ -12,16 +12,16 @@ const char* const CHECK_USAGE =
     "\n"
     "  --preview     print the bulletin a run would write, as UTF-8 text\n"
     "  --raw         with --preview: print it byte for byte as a run would write it\n"
-    "  --html        with --preview: print it as one HTML page that looks like the board\n"
+    "  --html        with --preview: print it as a web page, as a caller sees it\n"
     "  --title TEXT  with --html: the page's title\n"
     "  --all         check every node of the directory (each CALL<n>.CFG)\n"
     "  -q, --quiet   print only warnings and errors\n"
     "  --help      print this help and exit\n"
     "  --version   print the version and exit\n"
     "\n"
-    "Exit status: 0 when a run would end normally and nothing looks wrong, 1 when it would\n"
-    "end normally but there are warnings, 2 when it would stop with an error or destroy a\n"
-    "file, 64 for a usage error.\n";
+    "Exit status: 0 when a run would end normally and nothing looks wrong, 1 when it\n"
+    "would end normally but there are warnings, 2 when it would stop with an error or\n"
+    "destroy a file, or when this output could not be written, 64 for a usage error.\n";
 
 namespace {
 

@@ -398,12 +398,17 @@ void warnAboutSpecialFiles(CheckReport& report, const NodeFacts& facts) {
 void warnAboutEndlessListing(CheckReport& report, const NodeFacts& facts) {
   if (static_cast<int>(facts.items.size()) < MAX_ENTRIES_ITEM) return;
   if (listingLimitCanBeMet(facts.settings.maxEntries)) return;
+  // How many that is now, where the run gets as far as listing them.
+  std::string now =
+      facts.ending.error
+          ? std::string()
+          : " (" + counted(static_cast<std::uint64_t>(facts.ending.listedCalls), "call", "calls") +
+                " now)";
   warnOnItem(report, facts, MAX_ENTRIES_ITEM,
              itemLabel(MAX_ENTRIES_ITEM) + " is " + numberText(facts.settings.maxEntries) +
                  ", which no count of listed calls meets, so it never ends the listing: a run "
-                 "lists every call in the caller log (" +
-                 counted(static_cast<std::uint64_t>(facts.ending.listedCalls), "call", "calls") +
-                 " now). Fix: write how many calls to list, a whole number such as 10, in item " +
+                 "lists every call in the caller log" +
+                 now + ". Fix: write how many calls to list, a whole number such as 10, in item " +
                  std::to_string(MAX_ENTRIES_ITEM) + " in " + facts.configName + ".");
 }
 
