@@ -78,13 +78,17 @@ check "installed quorlist-watch --once 1 on the example node: status 0, the same
 package_and_check "$build" "$(dpkg --print-architecture)"
 
 # --- the manual pages ------------------------------------------------------------------------
+# Each page's heading names the version the program says it is (from CMakeLists.txt).
+version=$("$prefix/bin/quorlist" --version | cut -d ' ' -f 2)
 for page in "$root"/docs/*.1; do
   name=docs/$(basename "$page")
+  grep -q "^\.TH .* \"quorlist $version\"" "$page" ||
+    fail "the heading of $name names another version than $version: $(grep '^\.TH' "$page")"
   warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
   [ -z "$warnings" ] || fail "groff warns about $name: $warnings"
   warnings=$(mandoc -T lint "$page" 2>&1) || fail "mandoc -T lint fails on $name: $warnings"
   [ -z "$warnings" ] || fail "mandoc -T lint warns about $name: $warnings"
   shown=$(MANWIDTH=80 MAN_KEEP_FORMATTING='' man -l "$page" 2>&1)
   grep -q "$(basename "$page" .1)" <<<"$shown" || fail "man -l shows nothing of $name"
-  check "$name formats without a warning from groff -ww or mandoc -T lint"
+  check "$name formats without a warning from groff -ww or mandoc -T lint, for version $version"
 done
