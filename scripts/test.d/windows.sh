@@ -117,7 +117,7 @@ fi
 if runs_here windows-x64; then
   start=$(now_ms)
   rows=(
-    "header is the console|CALLERS.LOG|BULLETIN.TXT|CON|Error 75 at pgm-ctr: 22||"
+    "header is the console|CALLERS.LOG|BULLETIN.TXT|CON|Error 75 at pgm-ctr: 22|does not read as a file|"
     "header is the console, in a folder, with an extension|CALLERS.LOG|BULLETIN.TXT|BBS\\CON.TXT|Error 75 at pgm-ctr: 22||"
     "caller log is the console input|CONIN\$|BULLETIN.TXT|HEADER.TXT|Error 75 at pgm-ctr: 30||"
     "header is NUL|CALLERS.LOG|BULLETIN.TXT|NUL|-||CALLERS.LOG|BULLETIN.TXT|/dev/null"
@@ -132,7 +132,7 @@ if runs_here windows-x64; then
     "bulletin and log by e and E acute|NEWL"$'\x82'"G.LOG|NEWL"$'\x90'"G.LOG|HEADER.TXT|Error 75 at pgm-ctr: 20||"
     "header with a trailing space that Windows drops|CALLERS.LOG|BULLETIN.TXT|HEADER.TXT |-|!spaces|CALLERS.LOG|BULLETIN.TXT|HEADER.TXT"
     "bulletin through a missing folder and ..|CALLERS.LOG|NOSUCH\\..\\BULLETIN.TXT|HEADER.TXT|-||"
-    "bulletin on a drive that does not exist|CALLERS.LOG|Q:BULLETIN.TXT|HEADER.TXT|Error 68 at pgm-ctr: 20||"
+    "bulletin on a drive that does not exist|CALLERS.LOG|Q:BULLETIN.TXT|HEADER.TXT|Error 68 at pgm-ctr: 20|!right to write|"
     "bulletin in a missing folder, with a trailing separator|CALLERS.LOG|OUT\\|HEADER.TXT|Error 75 at pgm-ctr: 20||"
     "bulletin on a share that is not there|CALLERS.LOG|\\\\NOSERVER\\SHARE\\BULL.TXT|HEADER.TXT|ask||"
     "bulletin with a character no file name holds|CALLERS.LOG|A<B.TXT|HEADER.TXT|Error 75 at pgm-ctr: 20|allows in no file name|"

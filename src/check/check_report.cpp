@@ -174,17 +174,24 @@ std::string openFix(const NodeFacts& facts, int errorNumber, int itemNumber) {
         return shownPath(path->resolved.hostPath) + " holds " + refusedNameWords() +
                ". Fix: " + correct + ".";
       }
+      if (path->isDevice && itemNumber != BULLETIN_PATH_ITEM) {
+        return shownPath(path->resolved.hostPath) +
+               " is a device, which a run does not read as a file. Fix: " + correct + ".";
+      }
       if (itemNumber == BULLETIN_PATH_ITEM && bulletinNamesAnInput(facts)) {
         return "item 2 names a file the run reads (see the warning above). Fix: " + correct + ".";
       }
       return shownPath(path->resolved.hostPath) +
              " is refused to this user (see the warnings above). " + "Fix: " + correct +
              ", or the permissions.";
-    case DEVICE_UNAVAILABLE:
+    case DEVICE_UNAVAILABLE: {
+      int cause = path->writeRefusal != 0 ? path->writeRefusal : path->openError;
+      std::string words = cause != 0 ? " (" + systemErrorText(cause) + ")" : "";
       return shownPath(path->resolved.hostPath) +
-             " is a device or named pipe that is not there or not "
-             "read. Fix: " +
-             correct + ".";
+             " is on a drive or share, or is a device or named pipe, that is not there or not "
+             "read" +
+             words + ". Fix: " + correct + ".";
+    }
   }
   return "";
 }

@@ -226,6 +226,19 @@ void warnAboutDirectories(CheckReport& report, const NodeFacts& facts) {
                        std::to_string(itemNumber) + " in " + facts.configName + ".");
       continue;
     }
+    if (path.endsInSeparator) continue;  // the ending below says what the run makes of it
+    if (isNameRefusal(path.writeRefusal) ||
+        errorNumberForSystemError(path.writeRefusal) != ACCESS_REFUSED) {
+      std::string cause = isNameRefusal(path.writeRefusal) ? "it holds " + refusedNameWords()
+                                                           : systemErrorText(path.writeRefusal);
+      warnOnItem(report, facts, itemNumber,
+                 itemLabel(itemNumber) + ": " + shownPath(path.resolved.hostPath) +
+                     " cannot be opened for writing: " + cause +
+                     "; a run would stop when it opens it" + errorAtOpenOf(facts, itemNumber) +
+                     ". Fix: correct item " + std::to_string(itemNumber) + " in " +
+                     facts.configName + ".");
+      continue;
+    }
     std::string what = bulletin ? "written" : "created";
     warnOnItem(report, facts, itemNumber,
                itemLabel(itemNumber) + ": " + shownPath(path.resolved.hostPath) + " cannot be " +
@@ -345,6 +358,13 @@ void warnAboutSpecialFile(CheckReport& report, const PathFacts& path, const std:
                           const std::string& fix, const std::string& pipeReading) {
   if (!path.isNamedPipe && !path.isDevice) return;
   const std::string name = shownPath(path.resolved.hostPath);
+  if (path.isDevice && path.openError != 0) {
+    warn(report, label + ": " + name +
+                     " is a device, which a run does not read as a file (only one that reads "
+                     "as empty, such as NUL); it would stop when it opens it. Fix: " +
+                     fix);
+    return;
+  }
   if (path.isNamedPipe) {
     warn(report,
          label + ": " + name +
