@@ -6,8 +6,8 @@
 
 #include "check/check_report.h"
 #include "check/report_words.h"
-#include "core/error_guide.h"
 #include "output/console_display.h"
+#include "run/error_line.h"
 
 namespace quorlist {
 
@@ -49,11 +49,8 @@ std::string normalEndingLine(const std::string& node, const RunEnding& ending,
 
 std::string errorEndingLine(const std::string& node, const RunError& error,
                             const std::string& advice) {
-  std::string line = "node " + node + ": " + errorReportText(error) + ": ";
-  if (!advice.empty()) return line + advice;
-  return line + "it stopped while " + std::string(positionMeaning(error.positionNumber)) +
-         "; error " + std::to_string(error.errorNumber) + " means " +
-         std::string(errorMeaning(error.errorNumber));
+  if (advice.empty()) return runErrorLine(node, error);
+  return "node " + node + ": " + errorReportText(error) + ": " + advice;
 }
 
 }  // namespace quorlist

@@ -1,0 +1,281 @@
+// quorlist-watch on real files: its command line, --once, the journal's lines as systemd's
+// journal and a terminal read them, a node kept current through the system's notices and
+// through polling, the web page replaced whole, and the signals that stop it and make it look
+// again. The watcher's standard error (the journal) is read while it runs.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "check/bulletin_preview.h"
+#include "support/e2e_node.h"
+#include "support/tmux_session.h"
+#include "testing/file_bytes.h"
+
+namespace quorlist::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr const char* WATCH_PROGRAM = QUORLIST_WATCH_BINARY;
+constexpr const char* CHECK_PROGRAM = QUORLIST_CHECK_BINARY;
+
+const std::vector<Call> TWO_CALLS = {Call{"ALICE SMITH"}, Call{"BOB JONES"}};
+
+// The watcher started in `directory` with `arguments`, its journal written to a file outside
+// that directory, so that the journal's own writes are no change the watcher sees.
+class RunningWatcher {
+ public:
+  RunningWatcher(const std::string& directory, const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& environment = {}) {
+    std::vector<std::string> words = {WATCH_PROGRAM};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      if (::chdir(directory.c_str()) != 0) ::_exit(124);
+      int journal = ::open(files_.at("journal").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(journal, STDERR_FILENO);
+      ::unsetenv("JOURNAL_STREAM");
+      for (const std::string& setting : environment)
+        ::putenv(const_cast<char*>(setting.c_str()));
+      std::vector<char*> argv;
+      for (std::string& word : words)
+        argv.push_back(word.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+  }
+  ~RunningWatcher() {
+    if (pid_ > 0 && !ended_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  RunningWatcher(const RunningWatcher&) = delete;
+  RunningWatcher& operator=(const RunningWatcher&) = delete;
+
+  std::vector<std::string> journal() const {
+    std::vector<std::string> lines;
+    std::string bytes = files_.contents("journal");
+    for (std::size_t start = 0, end; (end = bytes.find('\n', start)) != std::string::npos;
+         start = end + 1)
+      lines.push_back(bytes.substr(start, end - start));
+    return lines;
+  }
+  // Waits up to ten seconds for the journal to hold `count` lines; the lines it holds then.
+  std::vector<std::string> waitForLines(std::size_t count) const {
+    for (Clock::time_point deadline = Clock::now() + 10s;
+         journal().size() < count && Clock::now() < deadline;)
+      std::this_thread::sleep_for(20ms);
+    return journal();
+  }
+  void signal(int number) const { ::kill(pid_, number); }
+  // The exit status within `patience`, or -1 when it is still running then.
+  int waitForExit(std::chrono::milliseconds patience) {
+    for (Clock::time_point deadline = Clock::now() + patience; Clock::now() < deadline;) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        ended_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return -1;
+  }
+  int pid() const { return pid_; }
+
+ private:
+  ScratchDirectory files_;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+};
+
+// The journal's line without the time stamp that leads it off systemd.
+std::string withoutTimeStamp(const std::string& line) {
+  static const std::regex stamp("^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ");
+  return std::regex_replace(line, stamp, "", std::regex_constants::format_first_only);
+}
+
+std::string listedLine(const ScratchDirectory& node, int calls) {
+  const std::string bulletin = node.readFile("BULLETIN.TXT");
+  std::size_t lines = 0;
+  for (std::size_t at = bulletin.find("\r\n"); at != std::string::npos;
+       at = bulletin.find("\r\n", at + 2))
+    ++lines;
+  return "node 1: listed " + std::to_string(calls) + (calls == 1 ? " call" : " calls") +
+         ", wrote " + std::to_string(lines) + " lines (" + std::to_string(bulletin.size()) +
+         " bytes) to BULLETIN.TXT";
+}
+
+void appendTo(const ScratchDirectory& node, const std::string& name, const std::string& bytes) {
+  std::FILE* file = std::fopen(node.at(name).c_str(), "ab");
+  ASSERT_NE(file, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+}
+
+// Stands for the journal's line on node 1's run in the cases below.
+#define LISTED "{node 1 listed}"
+
+TEST(WatchProgram, UsageErrorsOnceAndTheJournalsTwoForms) {
+  ScratchDirectory node;
+  writeTwoCallNode(node);
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    int status;
+    std::string firstLine;  // of standard error, with no time stamp
+  } cases[] = {
+      {{}, {}, 64, "quorlist-watch: a NODE is needed, as in: quorlist-watch 1"},
+      {{"--settle", "soon", "1"},
+       {},
+       64,
+       "quorlist-watch: --settle wants a number of seconds from 0 to 3600, not 'soon'"},
+      {{"--html", "2=page.html", "1"},
+       {},
+       64,
+       "quorlist-watch: --html names node '2', which is not among the nodes watched"},
+      {{"--once", "1"}, {}, 0, LISTED},
+      {{"--once", "1"}, {"JOURNAL_STREAM=8:4242"}, 0, "<6>" LISTED},
+      {{"--once", "1", "7"}, {"JOURNAL_STREAM=8:4242"}, 2, "<6>" LISTED},
+      {{"--once", "-C", "nowhere", "1"}, {}, 2, "quorlist-watch: cannot change to nowhere: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    ProgramCommand command{c.arguments, node.path(), WATCH_PROGRAM};
+    command.environment.insert(command.environment.end(), c.environment.begin(),
+                               c.environment.end());
+    ProgramEnding ending = runWithoutTerminal(command);
+    EXPECT_EQ(ending.exitStatus, c.status);
+    EXPECT_EQ(ending.standardOutput, "");
+    const std::string first = ending.standardError.substr(0, ending.standardError.find('\n'));
+    std::string expected = c.firstLine;
+    if (std::size_t at = expected.find(LISTED); at != std::string::npos) {
+      expected.replace(at, std::strlen(LISTED), listedLine(node, 2));
+      // A line of the journal is led by the local time, unless systemd's journal reads it.
+      if (c.environment.empty()) {
+        EXPECT_NE(withoutTimeStamp(first), first);
+      }
+    }
+    EXPECT_EQ(withoutTimeStamp(first).rfind(expected, 0), 0u) << first;
+    if (c.status == 64) {
+      EXPECT_NE(ending.standardError.find("Try 'quorlist-watch --help'"), std::string::npos);
+    }
+  }
+}
+
+TEST(WatchProgram, AnErrorIsSaidInTheCheckWordsAsAnErrorOfTheJournal) {
+  ScratchDirectory node;
+  writeTwoCallNode(node);
+  configureNode(node, "CALLERS.LOG", "BULLETINS/BULLETIN.TXT", "HEADER.TXT");
+  ProgramCommand command{{"--once", "1"}, node.path(), WATCH_PROGRAM};
+  command.environment.push_back("JOURNAL_STREAM=8:4242");
+  ProgramEnding ending = runWithoutTerminal(command);
+  EXPECT_EQ(ending.exitStatus, 2);
+  ProgramEnding check = runWithoutTerminal({{"1"}, node.path(), CHECK_PROGRAM});
+  const std::string here = check.standardOutput.substr(check.standardOutput.find("Here: ") + 6);
+  EXPECT_EQ(ending.standardError,
+            "<3>node 1: Error 76 at pgm-ctr: 20: " + here.substr(0, here.find('\n')) + "\n");
+}
+
+TEST(WatchProgram, KeepsTheBulletinAndItsPageCurrentAsTheBoardWritesItsFiles) {
+  ScratchDirectory node, www;
+  writeTwoCallNode(node);
+  RunningWatcher watcher(node.path(),
+                         {"--settle", "0.2", "--html", "1=" + www.at("callers.html"), "1"});
+  ASSERT_EQ(watcher.waitForLines(1).size(), 1u);
+
+  appendTo(node, "CALLERS.LOG", callRecords(Call{"CAROL WHITE"}));
+  std::vector<std::string> lines = watcher.waitForLines(2);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(withoutTimeStamp(lines[1]), listedLine(node, 3));
+  // The same bytes as quorlist 1 writes for the same files.
+  ScratchDirectory beside;
+  writeTwoCallNode(beside);
+  beside.writeFile("CALLERS.LOG", node.readFile("CALLERS.LOG"));
+  ASSERT_TRUE(runWithoutTerminal({{"1"}, beside.path()}).ended);
+  EXPECT_EQ(node.readFile("BULLETIN.TXT"), beside.readFile("BULLETIN.TXT"));
+  // The page is quorlist-check's, and no temporary file is left beside it.
+  EXPECT_EQ(www.readFile("callers.html"), previewAsHtml(node.readFile("BULLETIN.TXT")));
+  EXPECT_EQ(www.entries(), std::vector<std::string>{"callers.html"});
+
+  // A log replaced by a rename, then the header rewritten in place.
+  node.writeFile("CALLERS.NEW", callerLog({Call{"DAN BROWN"}}));
+  ASSERT_EQ(std::rename(node.at("CALLERS.NEW").c_str(), node.at("CALLERS.LOG").c_str()), 0);
+  lines = watcher.waitForLines(3);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(withoutTimeStamp(lines[2]), listedLine(node, 1));
+  node.writeFile("HEADER.TXT", "Hello\r\n");
+  ASSERT_EQ(watcher.waitForLines(4).size(), 4u);
+  EXPECT_EQ(node.readFile("BULLETIN.TXT").substr(0, 12), "{NS\r\nHello\r\n");
+
+  watcher.signal(SIGHUP);
+  lines = watcher.waitForLines(5);
+  EXPECT_EQ(withoutTimeStamp(lines.back()), "quorlist-watch: looking up every watched file afresh");
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(watcher.journal().size(), 5u) << "nothing changed, so nothing ran";
+
+  watcher.signal(SIGTERM);
+  EXPECT_EQ(watcher.waitForExit(2s), 0);
+  EXPECT_EQ(withoutTimeStamp(watcher.journal().back()), "quorlist-watch: stopped as asked");
+}
+
+TEST(WatchProgram, PollingSeesChangesWhereNoNoticeComes) {
+  ScratchDirectory node;
+  writeTwoCallNode(node);
+  RunningWatcher watcher(node.path(), {"--poll", "0.2", "--settle", "0.1", "1"});
+  ASSERT_EQ(watcher.waitForLines(1).size(), 1u);
+  appendTo(node, "CALLERS.LOG", callRecords(Call{"CAROL WHITE"}));
+  std::vector<std::string> lines = watcher.waitForLines(2);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(withoutTimeStamp(lines[1]), listedLine(node, 3));
+  watcher.signal(SIGINT);
+  EXPECT_EQ(watcher.waitForExit(2s), 0);
+}
+
+// The bulletin is a named pipe that the test reads, so the first run is held in the middle of
+// its listing while the signal comes.
+TEST(WatchProgram, AStopInTheMiddleOfARunEndsOnlyOnceTheBulletinIsWhole) {
+  std::vector<Call> calls;
+  for (int i = 0; i < 4000; ++i)
+    calls.push_back(Call{"CALLER " + std::to_string(i)});
+  for (int stop : {SIGINT, SIGTERM}) {
+    ScratchDirectory node;
+    node.writeFile("CALL1.CFG",
+                   configuration("CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT", "4000", "0"));
+    node.writeFile("HEADER.TXT", "Welcome\r\n");
+    node.writeFile("CALLERS.LOG", callerLog(calls));
+    makeFifo(node.at("BULLETIN.TXT"));
+    int pipe = ::open(node.at("BULLETIN.TXT").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(pipe, 0);
+    RunningWatcher watcher(node.path(), {"1"});
+    std::string bulletin;
+    char buffer[4096];
+    for (Clock::time_point deadline = Clock::now() + 20s; Clock::now() < deadline;) {
+      ssize_t count = ::read(pipe, buffer, sizeof buffer);
+      if (count > 0 && bulletin.empty()) watcher.signal(stop);
+      if (count > 0) bulletin.append(buffer, static_cast<std::size_t>(count));
+      if (count == 0 && !bulletin.empty()) break;
+      if (count <= 0) std::this_thread::sleep_for(5ms);
+    }
+    ::close(pipe);
+    EXPECT_EQ(watcher.waitForExit(5s), 0);
+    EXPECT_EQ(bulletin.substr(bulletin.size() - 5), "{PB\r\n");
+    EXPECT_EQ(takeBulletinApart(bulletin, {"Welcome"}).entryLines.size(), calls.size());
+  }
+}
+
+}  // namespace
+}  // namespace quorlist::e2e
