@@ -61,7 +61,8 @@ head -c 5 "$bulletin" | cmp -s - <(printf '{NS\r\n') || fail "$bulletin does not
 tail -c 5 "$bulletin" | cmp -s - <(printf '{PB\r\n') || fail "$bulletin does not end with {PB CR LF"
 check "installed quorlist 1 on the example node: status 0, no output, $(basename "$bulletin") whole"
 
-# The installed watcher, once, on a fresh copy of the example node: the same bulletin.
+# The installed watcher, once, on a fresh copy of the example node: the same bulletin, and the
+# journal's line for the run on standard error.
 watched=$work/watched
 mkdir -p "$watched"
 find "$root/examples" -maxdepth 1 -type f ! -name '*.py' ! -name '*.md' -exec cp -p {} "$watched"/ \;
@@ -72,7 +73,10 @@ setsid -w "$prefix/bin/quorlist-watch" -C "$watched" --once 1 </dev/null >"$work
 [ ! -s "$work/out" ] || fail "quorlist-watch wrote to standard output: $(head -c 200 "$work/out")"
 cmp -s "$bulletin" "$watched/BULLETIN.TXT" ||
   fail "quorlist-watch --once 1 wrote another bulletin than quorlist 1"
-check "installed quorlist-watch --once 1 on the example node: status 0, the same bulletin"
+grep -q 'node 1: listed 10 calls, wrote 22 lines' "$work/err" ||
+  fail "quorlist-watch --once 1 said nothing of its run: $(head -c 300 "$work/err")"
+check "installed quorlist-watch --once 1 on the example node: status 0, the same bulletin, and" \
+  "its journal line: $(head -n 1 "$work/err")"
 
 # --- the Debian package ----------------------------------------------------------------------
 package_and_check "$build" "$(dpkg --print-architecture)"
