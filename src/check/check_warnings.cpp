@@ -86,14 +86,23 @@ std::string lineAt(const std::string& bytes, std::uint64_t offset) {
   return bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-// A comma inside a path split it in two: the fix is that line between double quotes.
+// A comma inside a path split it in two. Where the line holds nothing but the two pieces, the
+// fix is that line between double quotes; otherwise the path that holds the comma is.
 std::string commaCause(const NodeFacts& facts, int item) {
   const ItemFacts& read = facts.items[static_cast<std::size_t>(item - 1)];
+  const std::string cause = "a comma inside the path of item " + std::to_string(item) +
+                            " ends it there and shifts every later item. Fix: put ";
+  const bool rest = static_cast<std::size_t>(item) < facts.items.size();
+  const ItemEnding secondEnding =
+      rest ? facts.items[static_cast<std::size_t>(item)].ending : ItemEnding::COMMA;
+  if (secondEnding != ItemEnding::LINE_END && secondEnding != ItemEnding::END_OF_FILE) {
+    return cause + "the path that holds the comma between double quotes in " + facts.configName +
+           ".";
+  }
   std::size_t line = lineOf(facts.configBytes, read.start);
   std::string whole = lineAt(facts.configBytes, read.start);
-  return "a comma inside the path of item " + std::to_string(item) +
-         " ends it there and shifts every later item. Fix: put line " + std::to_string(line) +
-         " of " + facts.configName + " between double quotes: " + quotedBytes(whole) + " becomes " +
+  return cause + "line " + std::to_string(line) + " of " + facts.configName +
+         " between double quotes: " + quotedBytes(whole) + " becomes " +
          quotedBytes("\"" + whole + "\"") + ".";
 }
 
