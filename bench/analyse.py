@@ -720,9 +720,21 @@ def main():
                    "the same, they do not grow with the node" if hot["allocations_ok"]
                    else "they grow with the node"))
     out.append("")
+    watcher = watcher_section(output)
     with open(output, "w") as f:
-        f.write("\n".join(out))
+        f.write("\n".join(out) + watcher)
     print("\n".join(out))
+
+
+def watcher_section(path):
+    """The watcher's figures at the end of the old file, written by bench/watch.py: kept."""
+    try:
+        with open(path) as f:
+            old = f.read()
+    except FileNotFoundError:
+        return ""
+    start = old.find("\n## quorlist-watch\n")
+    return "" if start < 0 else old[start:]
 
 
 if __name__ == "__main__":
