@@ -251,4 +251,34 @@ std::string hostEntryNameOf(const std::string& hostPath) {
   return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
 }
 
+namespace {
+
+// Where the entries of a board path begin: after its drive letter, if any.
+std::size_t afterDrive(const std::string& boardPath) {
+  return startsWithDriveLetter(boardPath) ? 2 : 0;
+}
+
+// The position of the separator before the last entry, if any.
+std::optional<std::size_t> lastSeparator(const std::string& boardPath) {
+  const std::size_t found = boardPath.find_last_of("\\/");
+  if (found == std::string::npos || found < afterDrive(boardPath)) return std::nullopt;
+  return found;
+}
+
+}  // namespace
+
+std::string boardDirectoryOf(const std::string& boardPath) {
+  const std::size_t start = afterDrive(boardPath);
+  const std::optional<std::size_t> separator = lastSeparator(boardPath);
+  if (!separator) return boardPath.substr(0, start) + ".";
+  return boardPath.substr(0, *separator == start ? start + 1 : *separator);
+}
+
+std::string boardEntryNameOf(const std::string& boardPath) {
+  const std::optional<std::size_t> separator = lastSeparator(boardPath);
+  const std::size_t start = separator ? *separator + 1 : afterDrive(boardPath);
+  std::string entry = boardPath.substr(start);
+  return entry == "." ? std::string() : entry;
+}
+
 }  // namespace quorlist

@@ -69,4 +69,12 @@ std::string hostDirectoryOf(const std::string& hostPath);
 // The last entry of such a host path: all after its last "/".
 std::string hostEntryNameOf(const std::string& hostPath);
 
+// The same two for a path as the board writes it, which a file system that takes the board's
+// paths (FileSystem::takesBoardPaths) is handed as it stands: entries end at "\\" or "/", and a
+// drive letter stays with its directory. "C:\\BBS\\LOG.DAT" is in "C:\\BBS", "C:\\LOG.DAT" in
+// "C:\\", "C:LOG.DAT" in "C:." (the drive's current directory), "\\LOG.DAT" in "\\" and
+// "LOG.DAT" in ".". A directory that holds no entry of its own ("C:\\", ".") is its own.
+std::string boardDirectoryOf(const std::string& boardPath);
+std::string boardEntryNameOf(const std::string& boardPath);
+
 }  // namespace quorlist

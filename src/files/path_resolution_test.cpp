@@ -54,6 +54,31 @@ TEST(HostPathPartsTest, SplitAtTheLastSlash) {
   }
 }
 
+TEST(HostPathPartsTest, BoardPathsSplitAtEitherSeparatorKeepingTheDrive) {
+  struct Case {
+    std::string path, directory, entry;
+  };
+  const Case cases[] = {
+      {"LOG.DAT", ".", "LOG.DAT"},
+      {"C:\\BBS\\Calls\\LOG.DAT", "C:\\BBS\\Calls", "LOG.DAT"},
+      {"C:\\LOG.DAT", "C:\\", "LOG.DAT"},
+      {"c:/bbs/LOG.DAT", "c:/bbs", "LOG.DAT"},
+      {"C:LOG.DAT", "C:.", "LOG.DAT"},
+      {"C:BBS\\LOG.DAT", "C:BBS", "LOG.DAT"},
+      {"\\LOG.DAT", "\\", "LOG.DAT"},
+      {"LOGS\\LOG.DAT", "LOGS", "LOG.DAT"},
+      {"\\\\SERVER\\BBS\\LOG.DAT", "\\\\SERVER\\BBS", "LOG.DAT"},
+      // The roots hold themselves, so that a walk up ends there.
+      {"C:\\", "C:\\", ""},
+      {"C:.", "C:.", ""},
+      {".", ".", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(boardDirectoryOf(c.path), c.directory) << c.path;
+    EXPECT_EQ(boardEntryNameOf(c.path), c.entry) << c.path;
+  }
+}
+
 TEST(PrepareFilePathTest, EmptyNamesAndWildcardsAreBadFileNames) {
   for (const char* path : {"", "*.DAT", "LOG?.DAT", "C:\\BBS\\*", "?"}) {
     SCOPED_TRACE(path);
