@@ -63,6 +63,79 @@ help_and_version() {
   check "$preset: quorlist --help and --version answer on standard output"
 }
 
+# Waits up to SECONDS for the command COMMAND... to succeed.
+within() {
+  local tries=$(($1 * 10))
+  shift
+  until "$@"; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+# True when the journal JOURNAL has at least COUNT lines that hold TEXT.
+journal_lines() {
+  local count
+  count=$(grep -c -- "$2" "$1" 2>/dev/null) || true
+  [ "${count:-0}" -ge "$3" ]
+}
+
+# PRESET's quorlist-watch at work on a node whose caller log is in a folder of its own, named the
+# board's way (LOGS\CALLERS.LOG): the node's bulletin at the start, the new one after the board
+# appends a call, and the web page (--html) replaced by the new one; then Ctrl-C (wine hands
+# SIGINT to the console's handler as Ctrl-C) ends it at once with status 0. The bulletins are
+# the native run's on the same files, the page the native check's.
+watch_at_work() {
+  local preset=$1 node=$work/$1-watching before=$work/$1-before after=$work/$1-after pid
+  local status=0 start watchdog
+  mkdir -p "$node/LOGS"
+  cp "$work/nodes/example/HEADER.TXT" "$node/"
+  cp "$work/nodes/example/CALLERS.LOG" "$node/LOGS/"
+  printf 'LOGS\\CALLERS.LOG\r\nBULLETIN.TXT\r\nHEADER.TXT\r\n10\r\n2\r\n' >"$node/CALL1.CFG"
+  # The call the board appends: the log's newest call again, its last three records.
+  tail -c 192 "$node/LOGS/CALLERS.LOG" >"$work/call.dat"
+  cp -R "$node" "$before"
+  cp -R "$node" "$after"
+  cat "$work/call.dat" >>"$after/LOGS/CALLERS.LOG"
+  for expected in "$before" "$after"; do
+    (cd "$expected" && setsid -w "$(program_of default)" 1 </dev/null >/dev/null 2>&1)
+  done
+  (cd "$after" && "$(program_of default quorlist-check)" --preview --html 1 >"$after.htm")
+  cmp -s "$before/BULLETIN.TXT" "$after/BULLETIN.TXT" && fail "the appended call changes nothing"
+
+  # shellcheck disable=SC2046  # the runner is words
+  (cd "$node" && exec $(runner_of "$preset") "$(program_of "$preset" quorlist-watch)" \
+    --settle 0.2 --html 1=PAGE.HTM 1 </dev/null >"$node.out" 2>"$node.journal") &
+  pid=$!
+  at_exit "kill -KILL $pid 2>/dev/null"
+  within 60 journal_lines "$node.journal" 'node 1: listed' 1 ||
+    fail "$preset: quorlist-watch did not run the node at its start: $(cat "$node.journal")"
+  cmp "$before/BULLETIN.TXT" "$node/BULLETIN.TXT" ||
+    fail "$preset: quorlist-watch's first bulletin differs from the native one"
+  cat "$work/call.dat" >>"$node/LOGS/CALLERS.LOG"
+  within 30 journal_lines "$node.journal" 'node 1: listed' 2 ||
+    fail "$preset: quorlist-watch did not run the node after the append: $(cat "$node.journal")"
+  cmp "$after/BULLETIN.TXT" "$node/BULLETIN.TXT" ||
+    fail "$preset: quorlist-watch's bulletin after the append differs from the native one"
+  # The page was there from the first run: the second one replaced it.
+  cmp "$after.htm" "$node/PAGE.HTM" ||
+    fail "$preset: quorlist-watch's web page after the append is not the native check's"
+  start=$(now_ms)
+  kill -INT "$pid"
+  (sleep 10 && kill -KILL "$pid") 2>/dev/null &
+  watchdog=$!
+  wait "$pid" || status=$?
+  kill "$watchdog" 2>/dev/null || true
+  [ "$status" -eq 0 ] || fail "$preset: quorlist-watch ended on Ctrl-C with status $status"
+  journal_lines "$node.journal" 'stopped as asked' 1 ||
+    fail "$preset: quorlist-watch's journal does not say it stopped: $(cat "$node.journal")"
+  [ ! -s "$node.out" ] || fail "$preset: quorlist-watch wrote to standard output"
+  check "$preset: quorlist-watch runs a node at its start and after the board appends a call" \
+    "(LOGS\\CALLERS.LOG), the native bulletins both times, the web page replaced;" \
+    "Ctrl-C ends it with status 0" \
+    "in $(took "$start")"
+}
+
 build_default quorlist quorlist-check
 run_native_on_nodes
 native_bulletin=$work/native/example/BULLETIN.TXT
@@ -86,6 +159,7 @@ for target in "${targets[@]}"; do
     compare_on_nodes "$target"
     watch_once "$target"
     help_and_version "$target"
+    watch_at_work "$target"
   fi
 done
 
