@@ -14,16 +14,31 @@ bool isDirectory(FileSystem& fileSystem, const std::string& path) {
   return !fileSystem.stampFile(path, stamp).failed() && stamp.isDirectory;
 }
 
+// The directory that holds the last entry of `path`, and that entry, as the file system spells
+// its paths: one that takes the board's paths is handed them as the board writes them.
+void splitPath(FileSystem& fileSystem, const std::string& path, WatchedFile& file) {
+  if (fileSystem.takesBoardPaths()) {
+    file.directory = boardDirectoryOf(path);
+    file.entry = boardEntryNameOf(path);
+  } else {
+    file.directory = hostDirectoryOf(path);
+    file.entry = hostEntryNameOf(path);
+  }
+}
+
 WatchedFile watchedFile(FileSystem& fileSystem, WatchedRole role, const text& path) {
   WatchedFile file;
   file.role = role;
   file.hostPath = resolveFilePath(fileSystem, path).hostPath;
-  file.directory = hostDirectoryOf(file.hostPath);
-  file.entry = hostEntryNameOf(file.hostPath);
+  splitPath(fileSystem, file.hostPath, file);
   for (int depth = 0; depth < DEEPEST_PATH && !isDirectory(fileSystem, file.directory); ++depth) {
     if (file.directory == "." || file.directory == "/") break;
-    file.entry = hostEntryNameOf(file.directory);
-    file.directory = hostDirectoryOf(file.directory);
+    WatchedFile above;
+    splitPath(fileSystem, file.directory, above);
+    // A root holds itself: there is nothing further up to watch.
+    if (above.directory == file.directory) break;
+    file.entry = above.entry;
+    file.directory = above.directory;
   }
   return file;
 }
