@@ -84,7 +84,7 @@ journal_lines() {
 # board's way (LOGS\CALLERS.LOG): the node's bulletin at the start, the new one after the board
 # appends a call, and the web page (--html) replaced by the new one; then Ctrl-C (wine hands
 # SIGINT to the console's handler as Ctrl-C) ends it at once with status 0. The bulletins are
-# the native run's on the same files, the page the native check's.
+# the native run's on the same files, the page the native watcher's.
 watch_at_work() {
   local preset=$1 node=$work/$1-watching before=$work/$1-before after=$work/$1-after pid
   local status=0 start watchdog
@@ -97,10 +97,9 @@ watch_at_work() {
   cp -R "$node" "$before"
   cp -R "$node" "$after"
   cat "$work/call.dat" >>"$after/LOGS/CALLERS.LOG"
-  for expected in "$before" "$after"; do
-    (cd "$expected" && setsid -w "$(program_of default)" 1 </dev/null >/dev/null 2>&1)
-  done
-  (cd "$after" && "$(program_of default quorlist-check)" --preview --html 1 >"$after.htm")
+  (cd "$before" && setsid -w "$(program_of default)" 1 </dev/null >/dev/null 2>&1)
+  (cd "$after" && "$(program_of default quorlist-watch)" --once --html 1=PAGE.HTM 1 \
+    </dev/null >/dev/null 2>&1)
   cmp -s "$before/BULLETIN.TXT" "$after/BULLETIN.TXT" && fail "the appended call changes nothing"
 
   # shellcheck disable=SC2046  # the runner is words
@@ -118,8 +117,8 @@ watch_at_work() {
   cmp "$after/BULLETIN.TXT" "$node/BULLETIN.TXT" ||
     fail "$preset: quorlist-watch's bulletin after the append differs from the native one"
   # The page was there from the first run: the second one replaced it.
-  cmp "$after.htm" "$node/PAGE.HTM" ||
-    fail "$preset: quorlist-watch's web page after the append is not the native check's"
+  cmp "$after/PAGE.HTM" "$node/PAGE.HTM" ||
+    fail "$preset: quorlist-watch's web page after the append is not the native one"
   start=$(now_ms)
   kill -INT "$pid"
   (sleep 10 && kill -KILL "$pid") 2>/dev/null &
@@ -136,7 +135,7 @@ watch_at_work() {
     "in $(took "$start")"
 }
 
-build_default quorlist quorlist-check
+build_default quorlist quorlist-check quorlist-watch
 run_native_on_nodes
 native_bulletin=$work/native/example/BULLETIN.TXT
 [ -s "$native_bulletin" ] || fail "the native run wrote no bulletin in the example node"
