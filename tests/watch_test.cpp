@@ -232,6 +232,44 @@ TEST(WatchProgram, KeepsTheBulletinAndItsPageCurrentAsTheBoardWritesItsFiles) {
   EXPECT_EQ(withoutTimeStamp(watcher.journal().back()), "quorlist-watch: stopped as asked");
 }
 
+// A configuration that comes after the start, and a log whose directory is removed and made
+// again: said once each, and the node runs as soon as its files are back.
+TEST(WatchProgram, FilesThatComeAndGo) {
+  ScratchDirectory node;
+  writeTwoCallNode(node);
+  const std::string log = node.readFile("CALLERS.LOG");
+  node.makeDirectory("LOGS");
+  node.writeFile("LOGS/CALLERS.LOG", log);
+  ASSERT_EQ(::unlink(node.at("CALL1.CFG").c_str()), 0);
+  RunningWatcher watcher(node.path(), {"--settle", "0.1", "1"});
+  std::vector<std::string> lines = watcher.waitForLines(1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("node 1: Error 53 at pgm-ctr: 10: there is no CALL1.CFG"),
+            std::string::npos);
+
+  configureNode(node, "LOGS/CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT");
+  lines = watcher.waitForLines(2);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(withoutTimeStamp(lines[1]), listedLine(node, 2));
+
+  ASSERT_EQ(::unlink(node.at("LOGS/CALLERS.LOG").c_str()), 0);
+  ASSERT_EQ(::rmdir(node.at("LOGS").c_str()), 0);
+  lines = watcher.waitForLines(3);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(withoutTimeStamp(lines[2]),
+            "node 1: the caller log LOGS/CALLERS.LOG does not exist; "
+            "the node runs again once it is back");
+  node.makeDirectory("LOGS");
+  std::this_thread::sleep_for(300ms);
+  node.writeFile("LOGS/CALLERS.LOG", log + callRecords(Call{"CAROL WHITE"}));
+  lines = watcher.waitForLines(4);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(withoutTimeStamp(lines[3]), listedLine(node, 3));
+  EXPECT_EQ(node.readFile("LOGS/CALLERS.LOG").size() % RECORD_SIZE, 0u);
+  watcher.signal(SIGTERM);
+  EXPECT_EQ(watcher.waitForExit(2s), 0);
+}
+
 TEST(WatchProgram, PollingSeesChangesWhereNoNoticeComes) {
   ScratchDirectory node;
   writeTwoCallNode(node);
