@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "check/bulletin_preview.h"
 #include "support/e2e_node.h"
 #include "support/tmux_session.h"
 #include "testing/file_bytes.h"
@@ -208,7 +207,9 @@ TEST(WatchProgram, KeepsTheBulletinAndItsPageCurrentAsTheBoardWritesItsFiles) {
   ASSERT_TRUE(runWithoutTerminal({{"1"}, beside.path()}).ended);
   EXPECT_EQ(node.readFile("BULLETIN.TXT"), beside.readFile("BULLETIN.TXT"));
   // The page is quorlist-check's, and no temporary file is left beside it.
-  EXPECT_EQ(www.readFile("callers.html"), previewAsHtml(node.readFile("BULLETIN.TXT")));
+  EXPECT_EQ(www.readFile("callers.html"),
+            runWithoutTerminal({{"--preview", "--html", "1"}, node.path(), CHECK_PROGRAM})
+                .standardOutput);
   EXPECT_EQ(www.entries(), std::vector<std::string>{"callers.html"});
 
   // A log replaced by a rename, then the header rewritten in place.

@@ -52,7 +52,8 @@ std::string previewText(const quorlist::NodeFacts& facts, PreviewForm form,
     case PreviewForm::RAW:
       return facts.bulletin;
     case PreviewForm::HTML:
-      return quorlist::previewAsHtml(facts.bulletin, title);
+      return title.empty() ? quorlist::previewAsHtml(facts.bulletin)
+                           : quorlist::previewAsHtml(facts.bulletin, title);
     default:
       return quorlist::previewAsUtf8(facts.bulletin);
   }
