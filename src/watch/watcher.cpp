@@ -61,6 +61,7 @@ Watcher::Watcher(const WatchOptions& options, WatcherParts parts)
 int Watcher::runOnce() {
   bool failed = false;
   for (Node& node : nodes_) {
+    if (parts_.requests.stop) break;
     runNode(node);
     failed = failed || !node.lastError.empty();
   }

@@ -53,7 +53,7 @@ class Watcher {
  public:
   Watcher(const WatchOptions& options, WatcherParts parts);
 
-  // Each node once; 2 when a run ended with an error, else 0.
+  // Each node once, until a stop request; 2 when a run ended with an error, else 0.
   int runOnce();
   // Until a stop request: 0 then, or 2 when the files cannot be watched.
   int watch();

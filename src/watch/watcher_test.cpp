@@ -377,6 +377,11 @@ TEST_F(WatcherTest, OnceRunsEachNodeOnceAndTellsAnErrorByItsStatus) {
   EXPECT_EQ(watcher().runOnce(), WATCH_FAILED);
   EXPECT_TRUE(notices.waits.empty());
   EXPECT_FALSE(notices.isWatched("."));
+  // Asked to stop during the first run, it runs no other node.
+  runTimes.clear();
+  duringRun = [this] { notices.requests.stop = true; };
+  EXPECT_EQ(watcher().runOnce(), 0);
+  EXPECT_EQ(runTimes.size(), 1u);
 }
 
 TEST_F(WatcherTest, TheWebPageIsTheCheckPreviewOfTheBulletinAfterANormalEnd) {
