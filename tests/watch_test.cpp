@@ -150,6 +150,15 @@ TEST(WatchProgram, UsageErrorsOnceAndTheJournalsTwoForms) {
       {{"--once", "1"}, {"JOURNAL_STREAM=8:4242"}, 0, "<6>" LISTED},
       {{"--once", "1", "7"}, {"JOURNAL_STREAM=8:4242"}, 2, "<6>" LISTED},
       {{"--once", "-C", "nowhere", "1"}, {}, 2, "quorlist-watch: cannot change to nowhere: "},
+      // What the caller typed is shown, never acted on by the terminal.
+      {{"--settle", "\x1B[2J", "1"},
+       {},
+       64,
+       "quorlist-watch: --settle wants a number of seconds from 0 to 3600, not '<x1B>[2J'"},
+      {{"--once", "-C", "\x1B]0;x\a", "1"},
+       {},
+       2,
+       "quorlist-watch: cannot change to <x1B>]0;x<x07>: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));

@@ -11,6 +11,7 @@
 #include "check/check_report.h"
 #include "check/host_view.h"
 #include "check/node_check.h"
+#include "check/report_words.h"
 #include "core/version.h"
 #include "output/screen.h"
 #include "run/process_start.h"
@@ -27,7 +28,7 @@ using quorlist::RunEnding;
 using quorlist::RunError;
 
 int usageError(const std::string& problem) {
-  if (!problem.empty()) std::cerr << "quorlist-watch: " << problem << "\n";
+  if (!problem.empty()) std::cerr << "quorlist-watch: " << quorlist::terminalSafe(problem) << "\n";
   std::cerr << "Try 'quorlist-watch --help' for more information.\n";
   return quorlist::WATCH_USAGE_ERROR;
 }
@@ -52,8 +53,8 @@ bool changeDirectory(const std::string& directory) {
   std::error_code failure;
   std::filesystem::current_path(directory, failure);
   if (!failure) return true;
-  std::cerr << "quorlist-watch: cannot change to " << directory << ": " << failure.message()
-            << "\n";
+  std::cerr << "quorlist-watch: cannot change to " << quorlist::terminalSafe(directory) << ": "
+            << failure.message() << "\n";
   return false;
 }
 
