@@ -52,15 +52,15 @@ def rows(path):
 
 
 def main():
-    wanted = [tuple(int(spec[i:i + 2], 16) for i in (0, 2, 4)) for spec in sys.argv[2:]]
+    wanted = [tuple(int(colour[i:i + 2], 16) for i in (0, 2, 4)) for colour in sys.argv[2:]]
     counts = [0] * len(wanted)
     for row in rows(sys.argv[1]):
         for pixel in row:
             for n, colour in enumerate(wanted):
                 if all(abs(a - b) <= TOLERANCE for a, b in zip(pixel, colour)):
                     counts[n] += 1
-    for spec, count in zip(sys.argv[2:], counts):
-        print(spec, count)
+    for colour, count in zip(sys.argv[2:], counts):
+        print(colour, count)
 
 
 main()
