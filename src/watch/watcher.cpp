@@ -146,8 +146,29 @@ std::string Watcher::readBulletin(const RunEnding& ending) {
   return bytes;
 }
 
+// Why the page may not go to its file: the file is one the node's run reads, or its bulletin.
+std::string Watcher::pageClash(const Node& node, const RunEnding& ending) {
+  FileStamp page;
+  if (parts_.files.stampFile(node.pageFile, page).failed()) return "";
+  for (const FileState& state : lookAt(parts_.files, node.files)) {
+    if (state.exists && state.stamp.identity == page.identity) {
+      return "it is " + roleName(state.role) + " of the node";
+    }
+  }
+  const std::string bulletin =
+      resolveFilePath(parts_.files, ending.settings->bulletinPath).hostPath;
+  FileStamp written;
+  if (!parts_.files.stampFile(bulletin, written).failed() && written.identity == page.identity) {
+    return "it is the node's bulletin";
+  }
+  return "";
+}
+
 void Watcher::writePage(Node& node, const RunEnding& ending) {
-  std::string problem = parts_.writePage(node.pageFile, previewAsHtml(readBulletin(ending)));
+  std::string problem = pageClash(node, ending);
+  if (problem.empty()) {
+    problem = parts_.writePage(node.pageFile, previewAsHtml(readBulletin(ending)));
+  }
   if (!problem.empty() && problem != node.lastPageError) {
     parts_.journal.error("node " + node.name + ": the web page " + node.pageFile +
                          " cannot be written: " + problem);

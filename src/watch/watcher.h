@@ -76,6 +76,7 @@ class Watcher {
   void runNode(Node& node);
   void reportEnding(Node& node, const RunEnding& ending);
   void writePage(Node& node, const RunEnding& ending);
+  std::string pageClash(const Node& node, const RunEnding& ending);
   std::string readBulletin(const RunEnding& ending);
   void settleNode(Node& node);
   bool isDue(const Node& node, WatchClock::time_point now) const;

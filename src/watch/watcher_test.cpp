@@ -394,5 +394,30 @@ TEST_F(WatcherTest, TheWebPageIsTheCheckPreviewOfTheBulletinAfterANormalEnd) {
   EXPECT_TRUE(pages.empty());
 }
 
+// A page named after a file of the node, by another spelling too, is never written over it.
+TEST_F(WatcherTest, TheWebPageNeverGoesOverTheNodesOwnFiles) {
+  const struct {
+    std::string page;
+    std::string said;
+  } cases[] = {
+      {"LOGS/CALLERS.LOG", "the caller log"},
+      {"./CALL1.CFG", "the configuration file"},
+      {"HEAD.TXT", "the header file"},
+      {"BULL.TXT", "the node's bulletin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    options.pages = {{"1", c.page}};
+    journal_.str("");
+    pages.clear();
+    EXPECT_EQ(watcher().runOnce(), 0);
+    EXPECT_TRUE(pages.empty());
+    EXPECT_NE(journalLines().back().find("the web page " + c.page + " cannot be written: it is " +
+                                         c.said),
+              std::string::npos)
+        << journalLines().back();
+  }
+}
+
 }  // namespace
 }  // namespace quorlist
