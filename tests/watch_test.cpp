@@ -20,6 +20,7 @@
 #include "support/e2e_node.h"
 #include "support/tmux_session.h"
 #include "testing/file_bytes.h"
+#include "watch/page_file.h"
 
 namespace quorlist::e2e {
 namespace {
@@ -278,6 +279,20 @@ TEST(WatchProgram, FilesThatComeAndGo) {
   EXPECT_EQ(node.readFile("LOGS/CALLERS.LOG").size() % RECORD_SIZE, 0u);
   watcher.signal(SIGTERM);
   EXPECT_EQ(watcher.waitForExit(2s), 0);
+}
+
+// A link left at the page's temporary name is replaced, never written through to its target.
+TEST(WatchProgram, TheWebPageIsNotWrittenThroughALinkAtItsTemporaryName) {
+  ScratchDirectory node, www;
+  writeTwoCallNode(node);
+  www.writeFile("victim", "precious\n");
+  const std::string page = www.at("callers.html");
+  ASSERT_EQ(::symlink(www.at("victim").c_str(), temporaryFileFor(page).c_str()), 0);
+  ProgramEnding ending =
+      runWithoutTerminal({{"--once", "--html", "1=" + page, "1"}, node.path(), WATCH_PROGRAM});
+  EXPECT_EQ(ending.exitStatus, 0) << ending.standardError;
+  EXPECT_EQ(www.readFile("victim"), "precious\n");
+  EXPECT_EQ(www.readFile("callers.html").rfind("<!DOCTYPE html>", 0), 0u);
 }
 
 TEST(WatchProgram, PollingSeesChangesWhereNoNoticeComes) {

@@ -15,6 +15,9 @@ std::string temporaryFileFor(const std::string& path) {
 std::string replaceFileInOneStep(const std::string& path, const std::string& bytes) {
   const std::string temporary = temporaryFileFor(path);
   std::error_code failure;
+  // Whatever stands at the temporary name (a link someone left there) is removed, not written
+  // through.
+  std::filesystem::remove(temporary, failure);
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out) return std::strerror(errno);
