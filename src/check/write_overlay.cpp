@@ -48,29 +48,30 @@ std::optional<SystemAnswer> WriteOverlay::refusalOnTheWay(const std::string& pat
 
 // A file the run has changed is read from memory; any other from the host, opened for reading
 // only. A missing file that the mode creates is created here, where the host would allow it;
-// the host's answer to the creating open comes first, since it can differ from the answer to
-// reading (a name that ends in a separator).
+// past a way that is clear, the host's answer to the creating open comes first, since it can
+// differ from the answer to reading (a name that ends in a separator).
 SystemAnswer WriteOverlay::openForReading(const std::string& path, OpenMode mode) {
   if (holds(path)) return newHandle(Handle{path, true});
   SystemAnswer opened = host_.openFile(path, OpenMode::READ_EXISTING);
   if (!opened.failed()) return newHandle(Handle{path, false, static_cast<int>(opened.value)});
   if (mode != OpenMode::READ_CREATE) return opened;
+  if (std::optional<SystemAnswer> noWay = hostWayMissing(path, opened)) return *noWay;
   if (int refusal = probe_.writeRefusal(path); refusal != 0) return SystemAnswer::failure(refusal);
   if (!isMissingEntry(opened.error)) return opened;
   files_[path] = MemoryFile{"", true, false, files_.size() + 1};
   return newHandle(Handle{path, true});
 }
 
-// The file keeps its bytes until the run cuts it (truncateFile), as the host's would. What the
-// host says of the name comes first, then what reading it shows: a directory, or a path
-// through a file, refuses a write just as it refuses a read.
+// The file keeps its bytes until the run cuts it (truncateFile), as the host's would. A way that
+// is not there comes first, then what the host says of the name, then what reading it shows: a
+// directory refuses a write just as it refuses a read.
 SystemAnswer WriteOverlay::openForWriting(const std::string& path) {
   if (!holds(path)) {
+    SystemAnswer presence = hostPresence(path);
+    if (std::optional<SystemAnswer> noWay = hostWayMissing(path, presence)) return *noWay;
     if (int refusal = probe_.writeRefusal(path); refusal != 0)
       return SystemAnswer::failure(refusal);
-    SystemAnswer presence = hostPresence(path);
-    bool noWay = isMissingDirectory(presence.error) && !isMissingEntry(presence.error);
-    if (presence.failed() && (isDirectoryRefusal(presence.error) || noWay)) return presence;
+    if (presence.failed() && isDirectoryRefusal(presence.error)) return presence;
     bool existing = !presence.failed() || !isMissingEntry(presence.error);
     files_[path] = MemoryFile{"", !existing, existing, files_.size() + 1};
   }
@@ -85,6 +86,20 @@ SystemAnswer WriteOverlay::hostPresence(const std::string& path) {
   SystemAnswer opened = host_.openFile(path, OpenMode::READ_EXISTING);
   if (!opened.failed()) host_.closeFile(static_cast<int>(opened.value));
   return opened;
+}
+
+// A disk's lookup stops at the first name on the way that is missing or no directory, so that
+// answer comes before anything about the last name (which a creating open refuses as a
+// directory when separators follow it). Reading the name with those separators would ask for
+// a directory of the last name too, so it is read again without them.
+std::optional<SystemAnswer> WriteOverlay::hostWayMissing(const std::string& path,
+                                                         SystemAnswer read) {
+  std::size_t last = path.find_last_not_of('/');
+  if (last != std::string::npos && last + 1 < path.size()) {
+    read = hostPresence(path.substr(0, last + 1));
+  }
+  if (read.failed() && isMissingDirectory(read.error) && !isMissingEntry(read.error)) return read;
+  return std::nullopt;
 }
 
 WriteOverlay::MemoryFile& WriteOverlay::bytesOf(const std::string& path) {

@@ -116,6 +116,9 @@ class WriteOverlay : public FileSystem {
   SystemAnswer openForReading(const std::string& path, OpenMode mode);
   SystemAnswer openForWriting(const std::string& path);
   SystemAnswer hostPresence(const std::string& path);
+  // The host's refusal of a name on the way to the last name of `path` (missing, or no
+  // directory), given its answer `read` to reading `path`; nothing when the way is there.
+  std::optional<SystemAnswer> hostWayMissing(const std::string& path, SystemAnswer read);
   MemoryFile& bytesOf(const std::string& path);
   SystemAnswer newHandle(Handle handle);
   Handle* findHandle(int handle);

@@ -131,7 +131,8 @@ TEST_F(WriteOverlayTest, WritesPastItsCapacityAreTakenShortThenRefused) {
 
 // A path through a file is refused as a disk refuses it, whether the file is the host's or one
 // the run created in the overlay: "not a directory", or "is a directory" for an open that
-// creates the file's own name with separators after it.
+// creates the file's own name with separators after it. Separators after a name beyond the
+// file do not change that the way stops at the file.
 TEST_F(WriteOverlayTest, PathsThroughAFileAreRefusedAsOnADisk) {
   struct Way {
     std::string after;  // what follows the file's name
@@ -145,6 +146,9 @@ TEST_F(WriteOverlayTest, PathsThroughAFileAreRefusedAsOnADisk) {
       {"/", OpenMode::READ_EXISTING, testing::notADirectoryError()},
       {"/", OpenMode::READ_CREATE, testing::isADirectoryError()},
       {"//", OpenMode::WRITE_CREATE, testing::isADirectoryError()},
+      {"/./", OpenMode::WRITE_CREATE, testing::notADirectoryError()},
+      {"/./", OpenMode::READ_CREATE, testing::notADirectoryError()},
+      {"/x/", OpenMode::WRITE_CREATE, testing::notADirectoryError()},
   };
   overlay.closeFile(opened(overlay.openFile("NEW.TXT", OpenMode::WRITE_CREATE)));
   for (const Way& way : WAYS) {
