@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "check/bulletin_preview.h"
+#include "files/file_access.h"
 #include "files/path_resolution.h"
 #include "files/system_errors.h"
+#include "run/configuration.h"
 
 namespace quorlist {
 
@@ -72,6 +74,7 @@ int Watcher::watch() {
   watching_ = true;
   for (Node& node : nodes_) {
     if (parts_.requests.stop) break;
+    learnFiles(node);
     runNode(node);
   }
   if (options_.poll) nextPoll_ = parts_.now() + *options_.poll;
@@ -98,6 +101,19 @@ int Watcher::watch() {
   }
   parts_.journal.info("quorlist-watch: stopped as asked");
   return 0;
+}
+
+// The files the node's first run will read, found from its configuration before that run, so
+// that a change made while it runs is noticed as a change during any later run is. A
+// configuration that cannot be read yet leaves the run to say why.
+void Watcher::learnFiles(Node& node) {
+  FileAccess access(parts_.files);
+  RunSettings settings;
+  if (!stopAtRunError([&] { settings = readConfiguration(access, node.configFileName); })) {
+    node.settings = settings;
+  }
+  access.closeAllFiles();
+  refreshFiles(node);
 }
 
 void Watcher::runNode(Node& node) {

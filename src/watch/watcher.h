@@ -73,6 +73,7 @@ class Watcher {
     std::string pageFile;
   };
 
+  void learnFiles(Node& node);
   void runNode(Node& node);
   void reportEnding(Node& node, const RunEnding& ending);
   void writePage(Node& node, const RunEnding& ending);

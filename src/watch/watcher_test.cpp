@@ -179,6 +179,21 @@ TEST_F(WatcherTest, AChangeDuringARunGivesExactlyOneMoreRun) {
   EXPECT_EQ(files.contents("BULL.TXT").find("CALLER 0"), files.contents("BULL.TXT").find("CALLER"));
 }
 
+TEST_F(WatcherTest, AChangeDuringTheFirstRunGivesOneMoreRun) {
+  duringRun = [this] { append(); };
+  watch();
+  EXPECT_EQ(runTimes, (std::vector<WatchClock::duration>{0ms, 1000ms}));
+  EXPECT_NE(files.contents("BULL.TXT").find("CALLER 0"), std::string::npos);
+}
+
+TEST_F(WatcherTest, AChangeDuringTheFirstRunIsFoundByPollingToo) {
+  options.poll = 2s;
+  duringRun = [this] { files.appendToFile("LOGS/CALLERS.LOG", calls(1)); };
+  notices.script(9s, [this] { notices.requests.stop = true; });
+  watch();
+  EXPECT_EQ(runTimes, (std::vector<WatchClock::duration>{0ms, 3000ms}));
+}
+
 // Notices that change none of the files a run reads start no run: the run's own bulletin, a
 // file beside them, a log touched with nothing changed.
 TEST_F(WatcherTest, NoticesThatChangeNothingTheRunReadsStartNoRun) {
