@@ -40,10 +40,14 @@ build_default() { build_preset default -DCMAKE_CXX_COMPILER=g++ ${1+--} "$@"; }
 
 # test_preset PRESET [UNDER]: runs the tests of PRESET's build through ctest (UNDER: the emulator
 # they run under, for the report). A failure shows every test that did not pass, with its output.
+# Under wine a test program now and then fails to start at all on a busy machine (it prints
+# nothing and fails at once), so there a failed test is run up to twice more; a test that fails
+# every time still fails the stage.
 test_preset() {
-  local preset=$1 under=${2:-} log=$work/ctest-$1.log start
+  local preset=$1 under=${2:-} log=$work/ctest-$1.log start retries=()
+  [ "$under" != wine ] || retries=(--repeat until-pass:3)
   start=$(now_ms)
-  ctest --preset "$preset" -j "$jobs" >"$log" 2>&1 ||
+  ctest --preset "$preset" -j "$jobs" "${retries[@]}" >"$log" 2>&1 ||
     { grep -v ' Passed ' "$log" >&2; fail "tests of $preset failed${under:+ under $under}"; }
   check "$preset: $(grep -o '[0-9]*% tests passed.*' "$log" | head -1)${under:+ under $under}" \
     "($(took "$start"))"
