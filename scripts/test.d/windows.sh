@@ -221,9 +221,14 @@ if runs_here windows-x64; then
     cp "$work/nodes/example/CALLERS.LOG" "$work/nodes/example/HEADER.TXT" "$node/"
     printf '%s\r\n%s\r\n%s\r\n10\r\n2\r\n' "$log" "$bulletin" "$header" >"$node/CALL1.CFG"
     before=$(cd "$node" && find . | sort)
-    # shellcheck disable=SC2046  # the runner is words
-    (cd "$node" && $(runner_of windows-x64) "$(program_of windows-x64 quorlist-check)" 1 \
-      </dev/null >"$node.check" 2>&1) || true
+    # Wine now and then fails to start a program, which then prints nothing at all: the check
+    # always prints its report, so an empty one is tried again, up to three times in all.
+    for _ in 1 2 3; do
+      # shellcheck disable=SC2046  # the runner is words
+      (cd "$node" && $(runner_of windows-x64) "$(program_of windows-x64 quorlist-check)" 1 \
+        </dev/null >"$node.check" 2>&1) || true
+      [ -s "$node.check" ] && break
+    done
     [ "$(cd "$node" && find . | sort)" = "$before" ] || fail "$what: the check changed the node"
     tmux -L quorlist-rows new-session -d -x 80 -y 25 -c "$node" \
       "$(runner_of windows-x64) $(program_of windows-x64) 1; touch $node.ended; sleep 60"
