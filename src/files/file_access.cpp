@@ -71,19 +71,9 @@ ResolvedPath FileAccess::prepareAndResolve(const text& path, Position where) {
   return resolved;
 }
 
-// The output is identified once, each input once.
 void FileAccess::refuseInputs(const std::string& hostPath, std::span<const text> inputs,
                               Position where) {
-  if (inputs.empty()) return;
-  NamedFile output = identifyNamedFile(fileSystem_, hostPath);
-  for (const text& input : inputs) {
-    if (!isGoodFileName(input)) continue;
-    ResolvedPath resolved = resolveFilePath(fileSystem_, input);
-    if (!resolved.directoryFound) continue;
-    if (namesSameFile(fileSystem_, output, identifyNamedFile(fileSystem_, resolved.hostPath))) {
-      raiseRunError(ACCESS_REFUSED, where);
-    }
-  }
+  if (firstOnSameFile(fileSystem_, hostPath, inputs)) raiseRunError(ACCESS_REFUSED, where);
 }
 
 // A file system that keeps no locks (a network drive without a lock service) cannot give

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include "files/path_resolution.h"
+
 namespace quorlist {
 
 namespace {
@@ -90,6 +92,21 @@ bool namesSameFile(FileSystem& fileSystem, const NamedFile& first, const NamedFi
   if (first.exists != second.exists) return false;
   std::optional<bool> bySystem = fileSystem.namesOneFileToBe(first.hostPath, second.hostPath);
   return bySystem ? *bySystem : namesSameFileToBe(fileSystem, first.hostPath, second.hostPath);
+}
+
+std::optional<std::size_t> firstOnSameFile(FileSystem& fileSystem, const std::string& hostPath,
+                                           std::span<const text> boardPaths) {
+  if (boardPaths.empty()) return std::nullopt;
+  NamedFile named = identifyNamedFile(fileSystem, hostPath);
+  for (std::size_t index = 0; index < boardPaths.size(); ++index) {
+    if (!isGoodFileName(boardPaths[index])) continue;
+    ResolvedPath resolved = resolveFilePath(fileSystem, boardPaths[index]);
+    if (!resolved.directoryFound) continue;
+    if (namesSameFile(fileSystem, named, identifyNamedFile(fileSystem, resolved.hostPath))) {
+      return index;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace quorlist

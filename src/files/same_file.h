@@ -3,9 +3,13 @@
 // "..", a link or another spelling, so the answer comes from the file system, not the text.
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "files/file_system.h"
+#include "text/text.h"
 
 namespace quorlist {
 
@@ -27,5 +31,15 @@ NamedFile identifyNamedFile(FileSystem& fileSystem, const std::string& hostPath)
 // directory, since whichever is created first is then what the other path finds. A path whose
 // directory cannot be identified names no file here.
 bool namesSameFile(FileSystem& fileSystem, const NamedFile& first, const NamedFile& second);
+
+// The one rule for whether a file lands on one of the run's files: the index of the first of
+// `boardPaths` (paths as the board writes them, each found as resolveFilePath finds it for an
+// open) that names the same file as `hostPath` by namesSameFile, or none. A board path that no
+// open would accept (a bad name, a directory on the way missing) names no file and is passed
+// over. `hostPath` is identified once; names still to be created and links still dangling count
+// as the files an open would create. The run refuses its bulletin by this rule, and whatever
+// must foretell or keep clear of that refusal asks it.
+std::optional<std::size_t> firstOnSameFile(FileSystem& fileSystem, const std::string& hostPath,
+                                           std::span<const text> boardPaths);
 
 }  // namespace quorlist
