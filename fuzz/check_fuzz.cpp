@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "check/check_report.h"
-#include "check/node_check.h"
-#include "check/report_words.h"
-#include "check/write_overlay.h"
+#include "diagnosis/node_check.h"
+#include "diagnosis/report_words.h"
+#include "diagnosis/write_overlay.h"
 #include "fuzz/fuzz_check.h"
 #include "output/screen.h"
 #include "run/run_sequence.h"

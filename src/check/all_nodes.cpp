@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "check/report_words.h"
+#include "diagnosis/report_words.h"
 
 namespace quorlist {
 

@@ -4,8 +4,8 @@
 #include <ctime>
 #include <utility>
 
-#include "check/check_report.h"
-#include "check/report_words.h"
+#include "diagnosis/ending_advice.h"
+#include "diagnosis/report_words.h"
 #include "output/console_display.h"
 #include "run/error_line.h"
 

@@ -4,10 +4,10 @@
 #include <set>
 #include <utility>
 
-#include "check/bulletin_preview.h"
 #include "files/file_access.h"
 #include "files/path_resolution.h"
 #include "files/system_errors.h"
+#include "output/bulletin_page.h"
 #include "run/configuration.h"
 
 namespace quorlist {

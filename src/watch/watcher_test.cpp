@@ -5,8 +5,8 @@
 #include <deque>
 #include <sstream>
 
-#include "check/bulletin_preview.h"
 #include "files/path_resolution.h"
+#include "output/bulletin_page.h"
 #include "output/screen.h"
 #include "testing/caller_records.h"
 #include "testing/memory_file_system.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "check/checking_user.h"
-#include "check/write_overlay.h"
 #include "core/run_error.h"
+#include "diagnosis/checking_user.h"
+#include "diagnosis/write_overlay.h"
 #include "files/file_system.h"
 #include "files/path_resolution.h"
 #include "files/text_item_reader.h"

@@ -1,4 +1,4 @@
-#include "check/report_words.h"
+#include "diagnosis/report_words.h"
 
 #include <cstdio>
 #include <cstring>

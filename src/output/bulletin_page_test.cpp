@@ -1,6 +1,6 @@
 // The preview shows each byte as the screen would, line ends as line ends, and the HTML page
 // holds that text and nothing a browser would act on.
-#include "check/bulletin_preview.h"
+#include "output/bulletin_page.h"
 
 #include <gtest/gtest.h>
 

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "check/all_nodes.h"
-#include "check/bulletin_preview.h"
 #include "check/check_options.h"
 #include "check/check_report.h"
-#include "check/host_view.h"
-#include "check/node_check.h"
-#include "check/report_words.h"
 #include "core/version.h"
+#include "diagnosis/host_view.h"
+#include "diagnosis/node_check.h"
+#include "diagnosis/report_words.h"
+#include "output/bulletin_page.h"
 #include "run/run_sequence.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <system_error>
 #include <vector>
 
-#include "check/check_report.h"
-#include "check/host_view.h"
-#include "check/node_check.h"
-#include "check/report_words.h"
 #include "core/version.h"
+#include "diagnosis/ending_advice.h"
+#include "diagnosis/host_view.h"
+#include "diagnosis/node_check.h"
+#include "diagnosis/report_words.h"
 #include "output/screen.h"
 #include "run/process_start.h"
 #include "run/run_sequence.h"

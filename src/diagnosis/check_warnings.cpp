@@ -1,8 +1,8 @@
-#include "check/check_warnings.h"
+#include "diagnosis/check_warnings.h"
 
 #include <cstring>
 
-#include "check/report_words.h"
+#include "diagnosis/report_words.h"
 #include "files/number_item.h"
 #include "scan/caller_log.h"
 #include "scan/caller_scan.h"
@@ -11,26 +11,26 @@ namespace quorlist {
 
 namespace {
 
-void warn(CheckReport& report, const std::string& message) {
+void warn(NodeWarnings& report, const std::string& message) {
   report.warnings.push_back("warning: " + message);
 }
 
 // A warning tied to a line of a file starts as a compiler's does, "FILE:LINE: warning: ...", so
 // that an editor can jump to it.
-void warnAt(CheckReport& report, const std::string& fileName, std::size_t line,
+void warnAt(NodeWarnings& report, const std::string& fileName, std::size_t line,
             const std::string& message) {
   report.warnings.push_back(fileName + ":" + std::to_string(line) + ": warning: " + message);
 }
 
 // A warning about an item of the configuration, tied to the line it was read from.
-void warnOnItem(CheckReport& report, const NodeFacts& facts, int itemNumber,
+void warnOnItem(NodeWarnings& report, const NodeFacts& facts, int itemNumber,
                 const std::string& message) {
   const ItemFacts& item = facts.items[static_cast<std::size_t>(itemNumber - 1)];
   warnAt(report, facts.configName, lineOf(facts.configBytes, item.start), message);
 }
 
 // Line feeds with no carriage return before them, tied to the line of the first.
-void warnAboutBareLineFeeds(CheckReport& report, const std::string& bytes,
+void warnAboutBareLineFeeds(NodeWarnings& report, const std::string& bytes,
                             const std::string& fileName, const std::string& what,
                             const std::string& consequence) {
   std::size_t first = 0;
@@ -47,7 +47,7 @@ bool isBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-void warnAboutPathSpaces(CheckReport& report, const NodeFacts& facts, int itemNumber) {
+void warnAboutPathSpaces(NodeWarnings& report, const NodeFacts& facts, int itemNumber) {
   const std::string& value = facts.items[static_cast<std::size_t>(itemNumber - 1)].value;
   bool leading = !value.empty() && isBlank(value.front());
   // Where the system itself drops the spaces at the end of a name, the run finds the file meant.
@@ -118,7 +118,7 @@ std::string restOfANumberLine(const NodeFacts& facts, int itemNumber) {
          ", after the number of item " + std::to_string(itemNumber - 1);
 }
 
-void warnAboutShiftedItems(CheckReport& report, const NodeFacts& facts) {
+void warnAboutShiftedItems(NodeWarnings& report, const NodeFacts& facts) {
   for (std::size_t i = 0; i < facts.items.size(); ++i) {
     int itemNumber = static_cast<int>(i) + 1;
     std::string reads;
@@ -161,7 +161,7 @@ bool missingFile(const PathFacts& path) {
   return !path.badName && path.resolved.directoryFound && !path.exists && !path.isDirectory;
 }
 
-void warnAboutMissingFiles(CheckReport& report, const NodeFacts& facts) {
+void warnAboutMissingFiles(NodeWarnings& report, const NodeFacts& facts) {
   if (facts.callerLogFile && missingFile(*facts.callerLogFile)) {
     const PathFacts& log = *facts.callerLogFile;
     warnOnItem(report, facts, 1,
@@ -192,7 +192,7 @@ std::string errorAtOpenOf(const NodeFacts& facts, int itemNumber) {
   return " (error " + std::to_string(error->errorNumber) + ")";
 }
 
-void warnAboutNoDirectory(CheckReport& report, const NodeFacts& facts, int itemNumber) {
+void warnAboutNoDirectory(NodeWarnings& report, const NodeFacts& facts, int itemNumber) {
   const PathFacts& path = *facts.pathOf(itemNumber);
   std::string stops = "a run would stop when it opens " + shownPath(path.resolved.hostPath) +
                       errorAtOpenOf(facts, itemNumber);
@@ -213,7 +213,7 @@ void warnAboutNoDirectory(CheckReport& report, const NodeFacts& facts, int itemN
   }
 }
 
-void warnAboutDirectories(CheckReport& report, const NodeFacts& facts) {
+void warnAboutDirectories(NodeWarnings& report, const NodeFacts& facts) {
   for (int itemNumber = CALLER_LOG_PATH_ITEM; itemNumber <= HEADER_PATH_ITEM; ++itemNumber) {
     if (facts.pathOf(itemNumber) == nullptr || facts.pathOf(itemNumber)->badName) continue;
     const PathFacts& path = *facts.pathOf(itemNumber);
@@ -277,7 +277,7 @@ std::vector<Input> inputsOf(const NodeFacts& facts) {
   return inputs;
 }
 
-void warnAboutSameFiles(CheckReport& report, const NodeFacts& facts) {
+void warnAboutSameFiles(NodeWarnings& report, const NodeFacts& facts) {
   if (!facts.bulletinFile || facts.bulletinFile->badName) return;
   const PathFacts& bulletin = *facts.bulletinFile;
   std::vector<Input> inputs = inputsOf(facts);
@@ -298,7 +298,7 @@ void warnAboutSameFiles(CheckReport& report, const NodeFacts& facts) {
 
 // A drive with a folder set is the sysop's own doing and only shown; one without is dropped,
 // which surprises a sysop who moved the board from DOS.
-void warnAboutDriveLetters(CheckReport& report, const NodeFacts& facts) {
+void warnAboutDriveLetters(NodeWarnings& report, const NodeFacts& facts) {
   for (int itemNumber = CALLER_LOG_PATH_ITEM; itemNumber <= HEADER_PATH_ITEM; ++itemNumber) {
     if (facts.pathOf(itemNumber) == nullptr) continue;
     const PathFacts& path = *facts.pathOf(itemNumber);
@@ -329,7 +329,7 @@ void warnAboutDriveLetters(CheckReport& report, const NodeFacts& facts) {
   }
 }
 
-void warnAboutEmptyLog(CheckReport& report, const NodeFacts& facts) {
+void warnAboutEmptyLog(NodeWarnings& report, const NodeFacts& facts) {
   if (!facts.callerLogFile) return;
   const PathFacts& log = *facts.callerLogFile;
   if (!log.exists || log.openError != 0 || recordCountForLength(log.size) > 0) return;
@@ -342,7 +342,7 @@ void warnAboutEmptyLog(CheckReport& report, const NodeFacts& facts) {
 }
 
 // Header lines that a comma outside quotes splits into two bulletin lines.
-void warnAboutSplitHeaderLines(CheckReport& report, const NodeFacts& facts) {
+void warnAboutSplitHeaderLines(NodeWarnings& report, const NodeFacts& facts) {
   if (!facts.headerFile) return;
   std::size_t lastLine = 0;
   for (const ItemFacts& item : facts.headerItems) {
@@ -363,7 +363,7 @@ void warnAboutSplitHeaderLines(CheckReport& report, const NodeFacts& facts) {
 }
 
 // What the check never opens, and so cannot know: what a named pipe or a device gives or takes.
-void warnAboutSpecialFile(CheckReport& report, const PathFacts& path, const std::string& label,
+void warnAboutSpecialFile(NodeWarnings& report, const PathFacts& path, const std::string& label,
                           const std::string& fix, const std::string& pipeReading) {
   if (!path.isNamedPipe && !path.isDevice) return;
   const std::string name = shownPath(path.resolved.hostPath);
@@ -387,7 +387,7 @@ void warnAboutSpecialFile(CheckReport& report, const PathFacts& path, const std:
   }
 }
 
-void warnAboutSpecialFiles(CheckReport& report, const NodeFacts& facts) {
+void warnAboutSpecialFiles(NodeWarnings& report, const NodeFacts& facts) {
   const std::string unreadable = "a run cannot read it as it reads a file (see how it ends below)";
   warnAboutSpecialFile(report, facts.config, "the configuration file " + facts.configName,
                        "make " + facts.configName + " a file.", unreadable);
@@ -424,7 +424,7 @@ void warnAboutSpecialFiles(CheckReport& report, const NodeFacts& facts) {
 }
 
 // A maxEntries that no count of listed calls meets lists the whole log, however long it grows.
-void warnAboutEndlessListing(CheckReport& report, const NodeFacts& facts) {
+void warnAboutEndlessListing(NodeWarnings& report, const NodeFacts& facts) {
   if (static_cast<int>(facts.items.size()) < MAX_ENTRIES_ITEM) return;
   if (listingLimitCanBeMet(facts.settings.maxEntries)) return;
   // How many that is now, where the run gets as far as listing them.
@@ -456,7 +456,7 @@ std::string readingTime(std::uint64_t bytes) {
   return time;
 }
 
-void warnAboutLongBulletin(CheckReport& report, const NodeFacts& facts) {
+void warnAboutLongBulletin(NodeWarnings& report, const NodeFacts& facts) {
   constexpr std::uint64_t LONGEST_BULLETIN = 64 * 1024;
   if (!facts.bulletinWritten || facts.bulletin.size() <= LONGEST_BULLETIN) return;
   std::string size = counted(facts.bulletin.size(), "byte", "bytes");
@@ -470,7 +470,7 @@ void warnAboutLongBulletin(CheckReport& report, const NodeFacts& facts) {
 
 // Root may write where the board's user may not, so what the check found allowed may be refused
 // to the board's runs.
-void warnAboutTheCheckingUser(CheckReport& report, const NodeFacts& facts) {
+void warnAboutTheCheckingUser(NodeWarnings& report, const NodeFacts& facts) {
   if (!facts.user.mayDoAnything || facts.user.directoryOwner.empty()) return;
   warn(report, "checked as " + facts.user.name +
                    ", who may read and write where the board's user " +
@@ -489,7 +489,7 @@ bool bulletinNamesAnInput(const NodeFacts& facts) {
   return false;
 }
 
-void gatherWarnings(const NodeFacts& facts, CheckReport& report) {
+void gatherWarnings(const NodeFacts& facts, NodeWarnings& report) {
   warnAboutTheCheckingUser(report, facts);
   warnAboutBareLineFeeds(report, facts.configBytes, facts.configName, facts.configName,
                          "so those lines run together into one item");

@@ -1,4 +1,4 @@
-#include "check/write_overlay.h"
+#include "diagnosis/write_overlay.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-#include "check/host_view.h"
+#include "diagnosis/host_view.h"
 #include "files/file_system.h"
 #include "files/system_errors.h"
 #include "files/win32_code_page.h"

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "check/host_view.h"
-#include "check/read_only_file_system.h"
+#include "diagnosis/host_view.h"
+#include "diagnosis/read_only_file_system.h"
 #include "files/win32_code_page.h"
 #include "files/win32_names.h"
 #include "files/win32_write_lock.h"

@@ -1,5 +1,5 @@
 // Nothing that could create, write, lock or cut a file gets through the read-only view.
-#include "check/read_only_file_system.h"
+#include "diagnosis/read_only_file_system.h"
 
 #include <gtest/gtest.h>
 

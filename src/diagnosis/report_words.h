@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "check/node_check.h"
+#include "diagnosis/node_check.h"
 #include "files/system_errors.h"
 
 namespace quorlist {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "check/checking_user.h"
+#include "diagnosis/checking_user.h"
 
 namespace quorlist {
 

@@ -1,4 +1,4 @@
-#include "check/node_check.h"
+#include "diagnosis/node_check.h"
 
 #include <algorithm>
 #include <cstring>

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "check/host_view.h"
-#include "check/read_only_file_system.h"
+#include "diagnosis/host_view.h"
+#include "diagnosis/read_only_file_system.h"
 #include "files/path_resolution.h"
 #include "files/posix_calls.h"
 

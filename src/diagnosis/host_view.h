@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "check/write_overlay.h"
+#include "diagnosis/write_overlay.h"
 #include "files/file_system.h"
 
 namespace quorlist {

@@ -1,6 +1,6 @@
 // Bytes a sysop cannot see on a terminal are named, so that a trailing space or a lone line
 // feed in a setting shows for what it is.
-#include "check/report_words.h"
+#include "diagnosis/report_words.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "check/bulletin_preview.h"
+#include "output/bulletin_page.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The overlay takes every change of a run and leaves the host as it was: files the run creates
 // or writes exist in memory only, read back as the run wrote them, while everything else is
 // read from the host. A whole run over it gives the very bulletin a run on the host writes.
-#include "check/write_overlay.h"
+#include "diagnosis/write_overlay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,25 @@
+// The words for how a run ends, as both companions give them: the size of a bulletin, and for a
+// run that stops with an error what that means for this node and what to change (the "Here:"
+// sentence with its "Fix:"). The check prints them in its report; the watcher in its journal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "diagnosis/check_warnings.h"
+#include "diagnosis/node_check.h"
+
+namespace quorlist {
+
+// The size of a bulletin as the ending says it: "22 lines (1,089 bytes)".
+std::string bulletinSizeText(std::uint64_t lines, std::uint64_t bytes);
+
+// For a run that would stop with an error: the sentence the ending gives after "Here: ", the
+// cause a warning found where it found one (`warnings`), else what the error itself means for
+// this node; empty where nothing more is known.
+std::string adviceGiven(const NodeFacts& facts, const NodeWarnings& warnings);
+
+// adviceGiven with the node's own warnings; empty for a run that ends normally.
+std::string adviceOn(const NodeFacts& facts);
+
+}  // namespace quorlist
