@@ -59,6 +59,31 @@ check_service_unit() {
   check "$unit: clean under systemd-analyze verify, enabled by nothing"
 }
 
+# Checks the README of an unpacked package: README.md without its parts about the source tree
+# (each from a line "<!-- source tree -->" to a line "<!-- end of source tree -->" and one empty
+# line after it), and naming no file that the package leaves out: each path it names in
+# backquotes or under /usr is in the package.
+check_packaged_readme() {
+  local tree=$1 doc=$1/usr/share/doc/quorlist names name
+  awk '/^<!-- source tree -->$/ { skip = 1; next }
+       skip && /^<!-- end of source tree -->$/ { skip = 0; after = 1; next }
+       skip { next }
+       after && /^$/ { after = 0; next }
+       { after = 0; print }' "$root/README.md" | cmp -s - "$doc/README.md" ||
+    fail "the packaged README is not README.md without its parts about the source tree"
+  # shellcheck disable=SC2016  # the backquotes are Markdown's, not the shell's
+  mapfile -t names < <(grep -oE '`[^` ]+`' "$doc/README.md" | tr -d '`' | grep -E '/|\.(md|sh)$'
+    grep -oE '(^|[ (])/usr/[^ )]*' "$doc/README.md" | sed 's/^[ (]//')
+  for name in "${names[@]}"; do
+    case $name in
+      /*) [ -e "$tree$name" ] || fail "the packaged README names $name, which the package lacks" ;;
+      *) [ -e "$doc/$name" ] || fail "the packaged README names $name, which is not beside it" ;;
+    esac
+  done
+  ! grep -qE 'scripts/|source tree' "$doc/README.md" ||
+    fail "the packaged README speaks of the source tree: $(grep -E 'scripts/|source tree' "$doc/README.md")"
+}
+
 # Makes the package of BUILD_DIR and checks it; ARCH is the Debian architecture it is for.
 package_and_check() {
   local build=$1 arch=$2 out=$work/package-$2 deb info tree doc version name
@@ -94,7 +119,7 @@ package_and_check() {
     fail "changelog.gz is not packaging/changelog compressed with gzip -9n"
   [[ $(head -n 1 "$root/packaging/changelog") == "quorlist ($version) "* ]] ||
     fail "the newest entry of packaging/changelog is not for version $version"
-  cmp -s "$root/README.md" "$doc/README.md" || fail "the packaged README differs"
+  check_packaged_readme "$tree"
   for file in CALL1.CFG CALLERS.LOG HEADER.TXT; do
     cmp -s "$root/examples/$file" "$doc/examples/$file" || fail "examples/$file differs"
   done
