@@ -106,16 +106,10 @@ void describeSettings(const NodeFacts& facts, CheckReport& report) {
   }
 }
 
-std::size_t lineEnds(const std::string& bytes) {
-  std::size_t count = 0;
-  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos;
-       at = bytes.find("\r\n", at + 2))
-    ++count;
-  return count;
-}
-
+// As the run counted what the bulletin took.
 std::string bulletinSize(const NodeFacts& facts) {
-  return bulletinSizeText(lineEnds(facts.bulletin), facts.bulletin.size());
+  const WrittenTally& written = facts.ending.bulletinWritten;
+  return bulletinSizeText(written.lineEnds, written.bytes);
 }
 
 // The run waits for another holder's lock before it stops; the check cannot know whether it

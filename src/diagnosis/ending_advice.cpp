@@ -6,26 +6,36 @@
 #include "diagnosis/report_words.h"
 #include "files/file_access.h"
 #include "files/system_errors.h"
+#include "run/configuration.h"
+#include "text/text.h"
 
 namespace quorlist {
 
 namespace {
+
+// The limits as the sentences give them: "five" items, "32,750 bytes".
+std::string itemCount() {
+  return countWord(CONFIGURATION_ITEMS);
+}
+
+std::string longestText() {
+  return counted(MAX_TEXT_LENGTH, "byte", "bytes");
+}
 
 std::string configurationFix(const NodeFacts& facts, int errorNumber, int itemNumber) {
   std::string item = "item " + std::to_string(itemNumber);
   switch (errorNumber) {
     case READ_PAST_END:
       if (bareLineFeeds(facts.configBytes) > 0) {
-        return facts.configName +
-               " reads as fewer than five items because its lines end in "
-               "a line feed alone. Fix: save it with CR LF line ends.";
+        return facts.configName + " reads as fewer than " + itemCount() +
+               " items because its lines end in a line feed alone. Fix: save it with CR LF line "
+               "ends.";
       }
-      return facts.configName + " holds only " + std::to_string(itemNumber - 1) +
-             " of the five items. Fix: give it all five, one per line.";
+      return facts.configName + " holds only " + std::to_string(itemNumber - 1) + " of the " +
+             itemCount() + " items. Fix: give it all " + itemCount() + ", one per line.";
     case TEXT_TOO_LONG:
-      return item +
-             " is longer than 32,750 bytes, as after a double quote that is never "
-             "closed. Fix: close the quote in " +
+      return item + " is longer than " + longestText() +
+             ", as after a double quote that is never closed. Fix: close the quote in " +
              facts.configName + ".";
     case NUMBER_OUT_OF_RANGE:
       return item + " is a number too large for the program. Fix: write a smaller one in " +
@@ -111,9 +121,9 @@ std::string fixFor(const NodeFacts& facts, const RunError& error) {
     }
     return "";
   }
-  if (position >= static_cast<int>(Position::READ_CALLER_LOG_PATH) &&
-      position <= static_cast<int>(Position::READ_TRAILING_BLANK_LINES)) {
-    return configurationFix(facts, errorNumber, itemOfPosition(position));
+  if (const ConfigurationItemRow* item = itemAtPosition(position);
+      item != nullptr && static_cast<int>(item->read) == position) {
+    return configurationFix(facts, errorNumber, item->number);
   }
   if (position == static_cast<int>(Position::READ_HEADER)) {
     if (errorNumber == READ_PAST_END) {
@@ -121,8 +131,8 @@ std::string fixFor(const NodeFacts& facts, const RunError& error) {
              "last line with CR LF and nothing after it.";
     }
     if (errorNumber == TEXT_TOO_LONG) {
-      return "an item of the header file is longer than 32,750 bytes, as after a double quote "
-             "that is never closed. Fix: close the quote.";
+      return "an item of the header file is longer than " + longestText() +
+             ", as after a double quote that is never closed. Fix: close the quote.";
     }
   }
   const PathFacts* bulletin = facts.pathOf(BULLETIN_PATH_ITEM);

@@ -157,19 +157,13 @@ PathFacts examinePath(FileSystem& host, WriteProbe& probe, const std::string& wr
 }
 
 std::string itemValue(const RunSettings& settings, int itemNumber) {
-  switch (itemNumber) {
-    case CALLER_LOG_PATH_ITEM:
-      return std::string(settings.callerLogPath.bytes());
-    case BULLETIN_PATH_ITEM:
-      return std::string(settings.bulletinPath.bytes());
-    case HEADER_PATH_ITEM:
-      return std::string(settings.headerPath.bytes());
-  }
-  return "";
+  const ConfigurationItemRow& row = configurationItem(itemNumber);
+  return row.holds == ItemHolds::PATH ? std::string((settings.*row.path).bytes()) : "";
 }
 
 float itemNumberValue(const RunSettings& settings, int itemNumber) {
-  return itemNumber == MAX_ENTRIES_ITEM ? settings.maxEntries : settings.trailingBlankLines;
+  const ConfigurationItemRow& row = configurationItem(itemNumber);
+  return row.holds == ItemHolds::NUMBER ? settings.*row.value : 0;
 }
 
 // Opens `fileName` as the run opens a text file it reads and hands the reader to `readItems`;
@@ -230,10 +224,11 @@ void runOverOverlay(const std::vector<std::string>& arguments, FileSystem& host,
   SilentScreenBackend backend;
   Screen screen(WIDE_SCREEN_COLUMNS, backend);
   facts.ending = runQuorlist(arguments, overlay, screen);
-  if (overlay.writtenPaths().empty() || !overlay.changed(overlay.writtenPaths().front())) return;
+  const std::optional<OpenedFile>& bulletin = facts.ending.opened.bulletin;
+  if (!bulletin || !overlay.changed(bulletin->hostPath)) return;
   facts.bulletinWritten = true;
-  facts.bulletinPath = overlay.writtenPaths().front();
-  facts.bulletinCreated = overlay.created(facts.bulletinPath);
+  facts.bulletinPath = bulletin->hostPath;
+  facts.bulletinCreated = bulletin->created;
   facts.bulletin = overlay.contents(facts.bulletinPath);
 }
 
@@ -262,13 +257,14 @@ NodeFacts checkNode(const std::vector<std::string>& arguments, FileSystem& host,
     }
     readItems(host, facts);
   }
-  auto examineItem = [&](std::optional<PathFacts>& path, int itemNumber, Position opening) {
+  auto examineItem = [&](std::optional<PathFacts>& path, int itemNumber) {
     if (static_cast<int>(facts.items.size()) < itemNumber) return;
-    path = examinePath(host, probe, facts.items[itemNumber - 1].value, opening);
+    path = examinePath(host, probe, facts.items[itemNumber - 1].value,
+                       *configurationItem(itemNumber).open);
   };
-  examineItem(facts.callerLogFile, CALLER_LOG_PATH_ITEM, Position::OPEN_CALLER_LOG);
-  examineItem(facts.bulletinFile, BULLETIN_PATH_ITEM, Position::OPEN_BULLETIN);
-  examineItem(facts.headerFile, HEADER_PATH_ITEM, Position::OPEN_HEADER);
+  examineItem(facts.callerLogFile, CALLER_LOG_PATH_ITEM);
+  examineItem(facts.bulletinFile, BULLETIN_PATH_ITEM);
+  examineItem(facts.headerFile, HEADER_PATH_ITEM);
   if (facts.headerFile && facts.headerFile->exists && !facts.headerFile->badName) {
     facts.headerBytes = readHostFile(host, facts.headerFile->resolved.hostPath, FILE_BYTES_SHOWN);
     readHeader(host, facts);

@@ -82,9 +82,11 @@ struct NodeFacts {
   // The run over the overlay.
   RunEnding ending;
   bool bulletinWritten = false;  // the run cut, wrote or created the bulletin
-  std::string bulletinPath;      // the host path it wrote
-  bool bulletinCreated = false;  // that file does not exist now
+  std::string bulletinPath;      // the host path the run opened it by
+  bool bulletinCreated = false;  // the run's open created it: it does not exist now
   std::string bulletin;          // the bytes the bulletin would hold afterwards
+  // What the bulletin would hold in lines and bytes is the run's own tally,
+  // `ending.bulletinWritten`.
 
   // Who the check ran as; no name where nobody said.
   CheckingUser user;

@@ -4,35 +4,26 @@
 #include <cstring>
 #include <sstream>
 
+#include "run/configuration.h"
+
 namespace quorlist {
 
 namespace {
 
 constexpr std::size_t MOST_BYTES_SHOWN = 200;
 
-struct ItemName {
-  const char* setting;  // as the warnings name it
-  bool isPath;
-};
-
-constexpr ItemName ITEM_NAMES[CONFIGURATION_ITEMS] = {
-    {"the caller log's path", true},  {"the bulletin's path", true},
-    {"the header file's path", true}, {"maxEntries", false},
-    {"trailingBlankLines", false},
-};
-
 }  // namespace
 
 std::string itemSetting(int itemNumber) {
-  return ITEM_NAMES[itemNumber - 1].setting;
+  return configurationItem(itemNumber).setting;
 }
 
 bool isPathItem(int itemNumber) {
-  return ITEM_NAMES[itemNumber - 1].isPath;
+  return configurationItem(itemNumber).holds == ItemHolds::PATH;
 }
 
 std::string itemLabel(int itemNumber) {
-  return "item " + std::to_string(itemNumber) + " (" + ITEM_NAMES[itemNumber - 1].setting + ")";
+  return "item " + std::to_string(itemNumber) + " (" + itemSetting(itemNumber) + ")";
 }
 
 std::string quotedBytes(std::string_view bytes) {
@@ -54,6 +45,12 @@ std::string withThousands(std::uint64_t value) {
 
 std::string counted(std::uint64_t count, const char* one, const char* many) {
   return withThousands(count) + " " + (count == 1 ? one : many);
+}
+
+std::string countWord(int count) {
+  static constexpr const char* WORDS[] = {"no",  "one",   "two",   "three", "four", "five",
+                                          "six", "seven", "eight", "nine",  "ten"};
+  return count >= 0 && count <= 10 ? WORDS[count] : std::to_string(count);
 }
 
 std::string numberText(float value) {
@@ -96,23 +93,8 @@ std::string noDirectoryText(const PathFacts& path) {
 }
 
 int itemOfPosition(int position) {
-  switch (static_cast<Position>(position)) {
-    case Position::READ_CALLER_LOG_PATH:
-    case Position::OPEN_CALLER_LOG:
-      return 1;
-    case Position::READ_BULLETIN_PATH:
-    case Position::OPEN_BULLETIN:
-      return 2;
-    case Position::READ_HEADER_PATH:
-    case Position::OPEN_HEADER:
-      return 3;
-    case Position::READ_MAX_ENTRIES:
-      return 4;
-    case Position::READ_TRAILING_BLANK_LINES:
-      return 5;
-    default:
-      return 0;
-  }
+  const ConfigurationItemRow* row = itemAtPosition(position);
+  return row != nullptr ? row->number : 0;
 }
 
 std::string nearNamesSentence(const PathFacts& path) {

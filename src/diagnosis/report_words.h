@@ -32,6 +32,8 @@ std::string quotedBytes(std::string_view bytes);
 std::string withThousands(std::uint64_t value);
 // "1 line", "22 lines".
 std::string counted(std::uint64_t count, const char* one, const char* many);
+// A count as a word, as a sentence gives a small one: "no", "one" ... "ten"; any other in digits.
+std::string countWord(int count);
 std::string numberText(float value);
 // systemErrorText(code), the system's words for an error code, comes from files/system_errors.h.
 

@@ -33,14 +33,22 @@ LineWriter FileAccess::openLineOutput(const text& path, Position where,
   const auto deadline = std::chrono::steady_clock::now() + LINE_OUTPUT_LOCK_PATIENCE;
   int handle =
       openResolved(resolved.hostPath, OpenMode::WRITE_CREATE, where, LINE_OUTPUT_LOCK_PATIENCE);
+  WrittenTally& written = opened_.back().second.written;
   waitForTurn(handle, where, patienceLeft(deadline));
   SystemAnswer emptied = fileSystem_.truncateFile(handle);
   if (emptied.failed()) raiseSystemError(emptied.error, where);
-  return LineWriter(fileSystem_, handle);
+  return LineWriter(fileSystem_, handle, written);
 }
 
 RecordFile FileAccess::openRecordInput(const text& path, int recordSize, Position where) {
   return RecordFile(fileSystem_, openPrepared(path, OpenMode::READ_CREATE, where), recordSize);
+}
+
+OpenedFile* FileAccess::openedAt(Position where) {
+  for (auto opened = opened_.rbegin(); opened != opened_.rend(); ++opened) {
+    if (opened->first == where) return &opened->second;
+  }
+  return nullptr;
 }
 
 void FileAccess::closeFile(int handle) {
@@ -84,11 +92,16 @@ void FileAccess::waitForTurn(int handle, Position where, std::chrono::millisecon
   raiseSystemError(locked.error, where);
 }
 
+// The record of the open is made before the open, so that an opened file is always both
+// registered and remembered; an open that fails leaves no record.
 int FileAccess::openResolved(const std::string& hostPath, OpenMode mode, Position where,
                              std::chrono::milliseconds patience) {
-  openHandles_.reserve(openHandles_.size() + 1);  // so that an opened file is always registered
+  openHandles_.reserve(openHandles_.size() + 1);
+  const bool created = mode != OpenMode::READ_EXISTING && isMissing(hostPath);
+  opened_.push_back({where, OpenedFile{hostPath, created, {}}});
   SystemAnswer answer = fileSystem_.openFileWaiting(hostPath, mode, patience);
   if (answer.failed()) {
+    opened_.pop_back();
     // The directory was found, so a missing entry is the file itself.
     if (isMissingEntry(answer.error) && mode == OpenMode::READ_EXISTING) {
       raiseRunError(FILE_NOT_FOUND, where);
@@ -98,6 +111,14 @@ int FileAccess::openResolved(const std::string& hostPath, OpenMode mode, Positio
   int handle = static_cast<int>(answer.value);
   openHandles_.push_back(handle);
   return handle;
+}
+
+// Only a missing entry is created by an open that creates: a file there, or an answer that
+// tells nothing, is not.
+bool FileAccess::isMissing(const std::string& hostPath) {
+  FileIdentity identity;
+  SystemAnswer found = fileSystem_.identifyFile(hostPath, identity);
+  return found.failed() && isMissingEntry(found.error);
 }
 
 }  // namespace quorlist

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/run_error.h"
@@ -21,6 +24,14 @@ namespace quorlist {
 // How long openLineOutput waits in all for other programs to let the file go: one that holds it
 // open and shares no writes, then another run that holds its write lock.
 inline constexpr std::chrono::milliseconds LINE_OUTPUT_LOCK_PATIENCE{30000};
+
+// A file the run opened: the host path the open was given, whether that open created the file,
+// and for a file written line by line what it took.
+struct OpenedFile {
+  std::string hostPath;
+  bool created = false;
+  WrittenTally written;
+};
 
 class FileAccess {
  public:
@@ -42,6 +53,10 @@ class FileAccess {
   // A file of fixed-size records for reading, created empty when missing.
   RecordFile openRecordInput(const text& path, int recordSize, Position where);
 
+  // The file last opened at `where`, whether still open or not; none where no open at `where`
+  // succeeded. A line output's tally keeps counting while its writer writes.
+  OpenedFile* openedAt(Position where);
+
   // Closes one file of the run; a file that is not open is left alone.
   void closeFile(int handle);
   // Closes every open file of the run; with none open it does nothing.
@@ -54,11 +69,14 @@ class FileAccess {
   ResolvedPath prepareAndResolve(const text& path, Position where);
   int openResolved(const std::string& hostPath, OpenMode mode, Position where,
                    std::chrono::milliseconds patience = std::chrono::milliseconds(0));
+  bool isMissing(const std::string& hostPath);
   void refuseInputs(const std::string& hostPath, std::span<const text> inputs, Position where);
   void waitForTurn(int handle, Position where, std::chrono::milliseconds patience);
 
   FileSystem& fileSystem_;
   std::vector<int> openHandles_;
+  // Every successful open, in order; a deque, so that a writer's tally stays where it is.
+  std::deque<std::pair<Position, OpenedFile>> opened_;
 };
 
 }  // namespace quorlist

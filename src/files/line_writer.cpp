@@ -5,10 +5,11 @@
 namespace quorlist {
 
 void LineWriter::tally(const char* data, std::size_t size) {
-  written_.bytes += size;
+  WrittenTally& written = *written_;
+  written.bytes += size;
   for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == '\n' && written_.endsInCarriageReturn) ++written_.lineEnds;
-    written_.endsInCarriageReturn = data[i] == '\r';
+    if (data[i] == '\n' && written.endsInCarriageReturn) ++written.lineEnds;
+    written.endsInCarriageReturn = data[i] == '\r';
   }
 }
 

@@ -21,7 +21,9 @@ struct WrittenTally {
 
 class LineWriter {
  public:
-  LineWriter(FileSystem& fileSystem, int handle) : fileSystem_(fileSystem), handle_(handle) {}
+  // `written` is where the writer counts what the file took; it outlives the writer.
+  LineWriter(FileSystem& fileSystem, int handle, WrittenTally& written)
+      : fileSystem_(fileSystem), handle_(handle), written_(&written) {}
 
   // Hands the bytes to the file in one write; the empty text writes nothing. Run error 61 when
   // the file system takes fewer bytes (they stay in the file), the failure table's number for
@@ -32,7 +34,7 @@ class LineWriter {
   void putLineEnd(Position where);
 
   int handle() const { return handle_; }
-  const WrittenTally& written() const { return written_; }
+  const WrittenTally& written() const { return *written_; }
 
  private:
   void writeAll(const char* data, std::size_t size, Position where);
@@ -40,7 +42,7 @@ class LineWriter {
 
   FileSystem& fileSystem_;
   int handle_;
-  WrittenTally written_;
+  WrittenTally* written_;
 };
 
 }  // namespace quorlist

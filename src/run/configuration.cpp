@@ -2,23 +2,38 @@
 
 namespace quorlist {
 
+namespace {
+
+constexpr bool rowsStandInTheirPlaces() {
+  for (int i = 0; i < CONFIGURATION_ITEMS; ++i) {
+    if (CONFIGURATION_ITEM_ROWS[i].number != i + 1) return false;
+  }
+  return true;
+}
+static_assert(rowsStandInTheirPlaces(), "row n of the item table is item n");
+
+}  // namespace
+
+const ConfigurationItemRow& configurationItem(int itemNumber) {
+  return CONFIGURATION_ITEM_ROWS[itemNumber - 1];
+}
+
+const ConfigurationItemRow* itemAtPosition(int positionNumber) {
+  for (const ConfigurationItemRow& row : CONFIGURATION_ITEM_ROWS) {
+    if (static_cast<int>(row.read) == positionNumber ||
+        (row.open && static_cast<int>(*row.open) == positionNumber)) {
+      return &row;
+    }
+  }
+  return nullptr;
+}
+
 void readConfigurationItem(TextItemReader& reader, int itemNumber, RunSettings& settings) {
-  switch (itemNumber) {
-    case CALLER_LOG_PATH_ITEM:
-      settings.callerLogPath = reader.readTextItem(Position::READ_CALLER_LOG_PATH);
-      break;
-    case BULLETIN_PATH_ITEM:
-      settings.bulletinPath = reader.readTextItem(Position::READ_BULLETIN_PATH);
-      break;
-    case HEADER_PATH_ITEM:
-      settings.headerPath = reader.readTextItem(Position::READ_HEADER_PATH);
-      break;
-    case MAX_ENTRIES_ITEM:
-      settings.maxEntries = reader.readNumberItem(Position::READ_MAX_ENTRIES);
-      break;
-    case TRAILING_BLANK_LINES_ITEM:
-      settings.trailingBlankLines = reader.readNumberItem(Position::READ_TRAILING_BLANK_LINES);
-      break;
+  const ConfigurationItemRow& row = configurationItem(itemNumber);
+  if (row.holds == ItemHolds::PATH) {
+    settings.*row.path = reader.readTextItem(row.read);
+  } else {
+    settings.*row.value = reader.readNumberItem(row.read);
   }
 }
 

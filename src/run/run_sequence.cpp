@@ -2,6 +2,7 @@
 
 #include <new>
 #include <string>
+#include <utility>
 
 #include "files/file_access.h"
 #include "output/bulletin_writer.h"
@@ -57,8 +58,23 @@ void runPhases(FileAccess& files, Screen& screen, const text& configFileName, Ru
   ScreenAndBulletin sink(screen, bulletin, ending.listedCalls);
   scanCallerLog(opened.log, opened.recordCount, settings.maxEntries, sink);
   bulletin.writeBulletinTail(settings.trailingBlankLines);
-  ending.bulletinWritten = bulletin.written();
   files.closeAllFiles();
+}
+
+// Moved, not copied, out of `files`, which the run is done with: the ending is made without
+// taking storage.
+std::optional<OpenedFile> takeOpened(FileAccess& files, Position where) {
+  OpenedFile* opened = files.openedAt(where);
+  if (opened == nullptr) return std::nullopt;
+  return std::move(*opened);
+}
+
+void recordOpenedFiles(FileAccess& files, RunEnding& ending) {
+  ending.opened.configuration = takeOpened(files, Position::OPEN_CONFIGURATION);
+  ending.opened.callerLog = takeOpened(files, Position::OPEN_CALLER_LOG);
+  ending.opened.header = takeOpened(files, Position::OPEN_HEADER);
+  ending.opened.bulletin = takeOpened(files, Position::OPEN_BULLETIN);
+  if (ending.opened.bulletin) ending.bulletinWritten = ending.opened.bulletin->written;
 }
 
 }  // namespace
@@ -108,6 +124,7 @@ RunEnding runQuorlist(const std::vector<std::string>& arguments, FileSystem& fil
     showErrorReport(screen, *ending.error);
     files.closeAllFiles();
   }
+  recordOpenedFiles(files, ending);
   return ending;
 }
 

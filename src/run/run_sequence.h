@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/run_error.h"
+#include "files/file_access.h"
 #include "files/file_system.h"
 #include "output/screen.h"
 #include "run/configuration.h"
@@ -26,15 +27,28 @@ ProgramRequest programRequest(const std::vector<std::string>& arguments);
 // The node's configuration file name: "CALL", the node argument, ".CFG".
 text configurationFileName(const text& nodeArgument);
 
+// The files a run opened, each by the host path the open was given and whether the open
+// created it (the caller log and the bulletin may be created); none for a file the run did not
+// open.
+struct RunFiles {
+  std::optional<OpenedFile> configuration;
+  std::optional<OpenedFile> callerLog;
+  std::optional<OpenedFile> header;
+  std::optional<OpenedFile> bulletin;  // its `written`: what it took, up to the end or the stop
+};
+
 // How a run ended. The program itself ignores it (its exit status is 0 for every ending); a
 // program that tells the sysop beforehand what a run would do, or one that runs nodes as their
-// files change, reads it.
+// files change, reads it, and asks it rather than finding a file again.
 struct RunEnding {
   bool nodeMissing = false;             // the missing-node screen was shown
   std::optional<RunError> error;        // the error the error stop reported
   std::int64_t listedCalls = 0;         // entry lines handed to the bulletin
   std::optional<RunSettings> settings;  // the configuration, once its five items were read
-  WrittenTally bulletinWritten;         // what the bulletin took, when the run ended normally
+  RunFiles opened;
+  // What the bulletin took, up to the end of the run or its error stop; nothing where the run
+  // did not open it.
+  WrittenTally bulletinWritten;
 };
 
 // One whole run. Every ending, the error stop included, returns normally; the program then

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/version.h"
@@ -218,6 +221,98 @@ TEST_F(RunSequence, ABulletinNamingAnInputStopsAtItsOpenAndEmptiesNothing) {
     EXPECT_EQ(fileSystem.contents("HEADER.TXT"), "Welcome\r\n");
     EXPECT_EQ(fileSystem.contents("CALLERS.LOG"), log);
     EXPECT_EQ(fileSystem.openFileCount(), 0);
+  }
+}
+
+// What the companions read instead of finding the files again: each file by the host path the
+// run opened it by, whether that open created it, and what the bulletin took up to the end.
+TEST(RunEndingFiles, AreTheFilesTheRunOpenedAndWhichOfThemItCreated) {
+  using Opened = std::optional<std::pair<std::string, bool>>;  // host path, created
+  struct Case {
+    const char* what;
+    std::string configuration;
+    std::vector<std::pair<std::string, std::string>> files;
+    Opened callerLog, header, bulletin;
+    int errorNumber;  // 0: the run ends normally
+  } cases[] = {
+      {"a caller log created, a bulletin and a header found by another case",
+       "logs/callers.log\r\nbull.txt\r\nHead\r\n10\r\n2\r\n",
+       {{"BULL.TXT", "an earlier bulletin"}, {"HEAD", "Hi\r\n"}},
+       Opened({"LOGS/callers.log", true}),
+       Opened({"HEAD", false}),
+       Opened({"BULL.TXT", false}),
+       0},
+      {"a bulletin created, then a header that is not there",
+       "LOG\r\nBULL\r\nHEAD\r\n10\r\n2\r\n",
+       {},
+       std::nullopt,
+       std::nullopt,
+       Opened({"BULL", true}),
+       FILE_NOT_FOUND},
+  };
+  auto opened = [](const std::optional<OpenedFile>& file) -> Opened {
+    if (!file) return std::nullopt;
+    return std::pair{file->hostPath, file->created};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem fileSystem;
+    fileSystem.addDirectory("LOGS");
+    fileSystem.addFile("CALL1.CFG", c.configuration);
+    for (const auto& [path, bytes] : c.files)
+      fileSystem.addFile(path, bytes);
+    SilentBackend backend;
+    Screen screen{80, backend};
+    RunEnding ending = runQuorlist({"1"}, fileSystem, screen);
+    EXPECT_EQ(ending.error ? ending.error->errorNumber : 0, c.errorNumber);
+    EXPECT_EQ(opened(ending.opened.configuration), Opened({"CALL1.CFG", false}));
+    EXPECT_EQ(opened(ending.opened.callerLog), c.callerLog);
+    EXPECT_EQ(opened(ending.opened.header), c.header);
+    ASSERT_EQ(opened(ending.opened.bulletin), c.bulletin);
+    const std::string written = fileSystem.contents(c.bulletin->first);
+    EXPECT_EQ(ending.bulletinWritten.bytes, written.size());
+    EXPECT_EQ(ending.opened.bulletin->written.bytes, written.size());
+    std::uint64_t lineEnds = 0;
+    for (std::size_t at = written.find("\r\n"); at != std::string::npos;
+         at = written.find("\r\n", at + 1))
+      ++lineEnds;
+    EXPECT_EQ(ending.bulletinWritten.lineEnds, lineEnds);
+    if (c.callerLog) {
+      EXPECT_TRUE(fileSystem.exists(c.callerLog->first));
+    }
+  }
+}
+
+// The table of the items that the companions name them by is where a run reads each item and
+// opens each file: a configuration that ends before item n stops at its read, a path through a
+// missing directory at its open.
+TEST(ConfigurationItemTable, IsWhereARunReadsEachItemAndOpensEachFile) {
+  const std::vector<std::string> usual = {"LOG", "BULL", "HEAD", "10", "2"};
+  auto stopOf = [](const std::vector<std::string>& items) {
+    MemoryFileSystem fileSystem;
+    std::string configuration;
+    for (const std::string& item : items)
+      configuration += item + "\r\n";
+    fileSystem.addFile("CALL1.CFG", configuration);
+    fileSystem.addFile("HEAD", "Hi\r\n");
+    SilentBackend backend;
+    Screen screen{80, backend};
+    RunEnding ending = runQuorlist({"1"}, fileSystem, screen);
+    return ending.error ? std::pair{ending.error->errorNumber, ending.error->positionNumber}
+                        : std::pair{0, 0};
+  };
+  for (const ConfigurationItemRow& row : CONFIGURATION_ITEM_ROWS) {
+    SCOPED_TRACE(row.setting);
+    const std::vector<std::string> before(usual.begin(), usual.begin() + row.number - 1);
+    EXPECT_EQ(stopOf(before),
+              std::pair(static_cast<int>(READ_PAST_END), static_cast<int>(row.read)));
+    EXPECT_EQ(row.holds == ItemHolds::PATH, row.open.has_value());
+    if (!row.open) continue;
+    std::vector<std::string> through = usual;
+    through[row.number - 1] = "NODIR/X";
+    EXPECT_EQ(stopOf(through),
+              std::pair(static_cast<int>(PATH_NOT_FOUND), static_cast<int>(*row.open)));
+    EXPECT_EQ(itemAtPosition(static_cast<int>(*row.open)), &row);
   }
 }
 

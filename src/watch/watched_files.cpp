@@ -68,9 +68,9 @@ std::string roleName(WatchedRole role) {
     case WatchedRole::CONFIGURATION:
       return "the configuration file";
     case WatchedRole::CALLER_LOG:
-      return "the caller log";
+      return configurationItem(CALLER_LOG_PATH_ITEM).file;
     case WatchedRole::HEADER:
-      return "the header file";
+      return configurationItem(HEADER_PATH_ITEM).file;
   }
   return "";
 }

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "files/file_access.h"
-#include "files/path_resolution.h"
 #include "files/system_errors.h"
 #include "output/bulletin_page.h"
 #include "run/configuration.h"
@@ -24,17 +23,18 @@ const FileState* firstMissing(const std::vector<FileState>& states) {
 
 // The files as the last run found them, for telling later whether they changed. Each is taken as
 // it was before the run, so that a change made while the run read it still counts; a file the
-// run itself made (a caller log created empty) and a file first watched after the run are taken
-// as they are now.
+// run itself made (a caller log it created empty, as `opened` tells) and a file first watched
+// after the run are taken as they are now.
 std::vector<FileState> baselineOf(const std::vector<FileState>& before,
-                                  const std::vector<FileState>& after) {
+                                  const std::vector<FileState>& after, const RunFiles& opened) {
   std::vector<FileState> baseline;
   for (const FileState& now : after) {
     auto earlier = std::find_if(before.begin(), before.end(), [&](const FileState& state) {
       return state.role == now.role && state.hostPath == now.hostPath;
     });
-    const bool madeByTheRun = earlier != before.end() && !earlier->exists && now.exists &&
-                              now.role == WatchedRole::CALLER_LOG && now.stamp.size == 0;
+    const bool madeByTheRun = now.role == WatchedRole::CALLER_LOG && opened.callerLog &&
+                              opened.callerLog->created &&
+                              opened.callerLog->hostPath == now.hostPath;
     baseline.push_back(earlier == before.end() || madeByTheRun ? now : *earlier);
   }
   return baseline;
@@ -124,7 +124,7 @@ void Watcher::runNode(Node& node) {
   if (ending.settings) node.settings = ending.settings;
   node.lastNote.clear();
   refreshFiles(node);
-  node.baseline = baselineOf(before, lookAt(parts_.files, node.files));
+  node.baseline = baselineOf(before, lookAt(parts_.files, node.files), ending.opened);
   node.polled = node.baseline;
   reportEnding(node, ending);
   if (!ending.error && !node.pageFile.empty()) writePage(node, ending);
@@ -133,9 +133,7 @@ void Watcher::runNode(Node& node) {
 void Watcher::reportEnding(Node& node, const RunEnding& ending) {
   if (!ending.error) {
     node.lastError.clear();
-    const std::string bulletin =
-        resolveFilePath(parts_.files, node.settings->bulletinPath).hostPath;
-    parts_.journal.info(normalEndingLine(node.name, ending, bulletin));
+    parts_.journal.info(normalEndingLine(node.name, ending, ending.opened.bulletin->hostPath));
     return;
   }
   std::string line =
@@ -146,8 +144,8 @@ void Watcher::reportEnding(Node& node, const RunEnding& ending) {
 }
 
 std::string Watcher::readBulletin(const RunEnding& ending) {
-  const std::string path = resolveFilePath(parts_.files, ending.settings->bulletinPath).hostPath;
-  SystemAnswer opened = parts_.files.openFile(path, OpenMode::READ_EXISTING);
+  SystemAnswer opened =
+      parts_.files.openFile(ending.opened.bulletin->hostPath, OpenMode::READ_EXISTING);
   if (opened.failed()) return "";
   std::string bytes(ending.bulletinWritten.bytes, '\0');
   std::size_t got = 0;
@@ -171,10 +169,9 @@ std::string Watcher::pageClash(const Node& node, const RunEnding& ending) {
       return "it is " + roleName(state.role) + " of the node";
     }
   }
-  const std::string bulletin =
-      resolveFilePath(parts_.files, ending.settings->bulletinPath).hostPath;
   FileStamp written;
-  if (!parts_.files.stampFile(bulletin, written).failed() && written.identity == page.identity) {
+  if (!parts_.files.stampFile(ending.opened.bulletin->hostPath, written).failed() &&
+      written.identity == page.identity) {
     return "it is the node's bulletin";
   }
   return "";
