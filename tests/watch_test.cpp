@@ -151,6 +151,32 @@ TEST(WatchProgram, UsageErrorsOnceAndTheJournalsTwoForms) {
       {{"--once", "1"}, {"JOURNAL_STREAM=8:4242"}, 0, "<6>" LISTED},
       {{"--once", "1", "7"}, {"JOURNAL_STREAM=8:4242"}, 2, "<6>" LISTED},
       {{"--once", "-C", "nowhere", "1"}, {}, 2, "quorlist-watch: cannot change to nowhere: "},
+      {{"-C", "", "1"}, {}, 64, "quorlist-watch: -C names no directory: the name given is empty"},
+      {{"--onse", "1"}, {}, 64, "quorlist-watch: unknown option '--onse'"},
+      {{"--h", "1"}, {}, 64, "quorlist-watch: option '--h' is ambiguous: --html or --help"},
+      {{"1", "--settle"}, {}, 64, "quorlist-watch: option '--settle' wants a value"},
+      // Read by systemd's journal, a failed start is an error.
+      {{"--onse", "1"},
+       {"JOURNAL_STREAM=8:4242"},
+       64,
+       "<3>quorlist-watch: unknown option '--onse'"},
+      {{"--once", "-C", "nowhere", "1"},
+       {"JOURNAL_STREAM=8:4242"},
+       2,
+       "<3>quorlist-watch: cannot change to nowhere: "},
+      // Started by a unit, a board or nodes left out are the unit's variables left empty.
+      {{"-C", ""},
+       {"QUORLIST_WATCH_UNIT=quorlist-watch@board2",
+        "QUORLIST_WATCH_SETTINGS=/etc/quorlist/board2.conf"},
+       64,
+       "quorlist-watch: -C names no directory: QUORLIST_BOARD, the board's directory, is empty; "
+       "set QUORLIST_BOARD=/srv/bbs/c/BBS in /etc/quorlist/board2.conf"},
+      {{"-C", "."},
+       {"QUORLIST_WATCH_UNIT=quorlist-watch"},
+       64,
+       "quorlist-watch: a NODE is needed: QUORLIST_NODES, the nodes to watch, is empty; set it "
+       "with `systemctl edit quorlist-watch`: Environment=\"QUORLIST_NODES=1 2\" under "
+       "[Service]"},
       // What the caller typed is shown, never acted on by the terminal.
       {{"--settle", "\x1B[2J", "1"},
        {},

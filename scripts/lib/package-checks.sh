@@ -4,7 +4,7 @@
 # BUILD_DIR with cpack and checks it: named quorlist_<version>_ARCH.deb, the control fields,
 # every program hardened (PIE, full RELRO, stack protector, fortified compile commands) and
 # stripped with its manual page, the copyright file, change log, README and example node under
-# /usr/share/doc/quorlist, the watcher's systemd unit (clean under systemd-analyze verify and
+# /usr/share/doc/quorlist, the watcher's systemd units (clean under systemd-analyze verify and
 # enabled by nothing), and lintian with no error and no warning. ARCH may be another
 # architecture than this machine's (a cross build): nothing in the package is run. Sourced by
 # scripts/lib/stage.sh; uses its root, work, fail and check. The install-and-package and cross
@@ -34,35 +34,41 @@ check_program() {
     fail "usr/share/man/man1/$name.1.gz is not docs/$name.1 compressed with gzip -9n"
 }
 
-# Checks the watcher's systemd unit in an unpacked package: in usr/lib/systemd/system, starting
-# the packaged program, clean under systemd-analyze verify, and enabled by nothing (no maintainer
-# script, nothing under etc/). systemd-analyze reads it as systemd would on a machine with the
-# package installed: in a root of its own holding the unit, the programs it names, the manual
-# page it points to and this machine's own units, which it is ordered against.
+# Checks the watcher's systemd units in an unpacked package: quorlist-watch.service and the
+# template quorlist-watch@.service in usr/lib/systemd/system, each starting the packaged program,
+# clean under systemd-analyze verify (the template as an instance of it, as a sysop enables it),
+# and enabled by nothing (no maintainer script, nothing under etc/). systemd-analyze reads them as
+# systemd would on a machine with the package installed: in a root of its own holding the units,
+# the programs they name, the manual page they point to and this machine's own units, which they
+# are ordered against.
 check_service_unit() {
-  local tree=$1 deb=$2 unit=usr/lib/systemd/system/quorlist-watch.service verify findings
-  [ -f "$tree/$unit" ] || fail "the package holds no $unit"
-  grep -q '^ExecStart=/usr/bin/quorlist-watch ' "$tree/$unit" ||
-    fail "$unit does not start /usr/bin/quorlist-watch: $(grep '^ExecStart=' "$tree/$unit")"
+  local tree=$1 deb=$2 units=usr/lib/systemd/system verify findings unit
   verify=$work/unit-root-$(basename "$tree")
   mkdir -p "$verify/usr/lib/systemd" "$verify/usr/bin" "$verify/bin"
   cp -R /usr/lib/systemd/system "$verify/usr/lib/systemd/"
-  cp "$tree/$unit" "$verify/$unit"
+  for unit in quorlist-watch.service quorlist-watch@.service; do
+    [ -f "$tree/$units/$unit" ] || fail "the package holds no $units/$unit"
+    grep -q '^ExecStart=/usr/bin/quorlist-watch ' "$tree/$units/$unit" ||
+      fail "$unit does not start /usr/bin/quorlist-watch: $(grep '^ExecStart=' "$tree/$units/$unit")"
+    cp "$tree/$units/$unit" "$verify/$units/$unit"
+  done
   cp "$tree/usr/bin/quorlist-watch" "$verify/usr/bin/"
   cp /bin/kill "$verify/bin/kill"
   findings=$(MANPATH=$tree/usr/share/man systemd-analyze verify --root="$verify" \
-    quorlist-watch.service 2>&1) || fail "systemd-analyze verify fails on $unit: $findings"
-  [ -z "$findings" ] || fail "systemd-analyze verify finds fault with $unit: $findings"
+    quorlist-watch.service quorlist-watch@board2.service 2>&1) ||
+    fail "systemd-analyze verify fails on the watcher's units: $findings"
+  [ -z "$findings" ] || fail "systemd-analyze verify finds fault with the watcher's units: $findings"
   ! dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qE '(pre|post)(inst|rm)$' ||
     fail "the package has maintainer scripts; nothing may enable or start the service"
   [ ! -e "$tree/etc" ] || fail "the package installs files under /etc: $(cd "$tree" && find etc)"
-  check "$unit: clean under systemd-analyze verify, enabled by nothing"
+  check "$units/quorlist-watch.service and quorlist-watch@.service (as quorlist-watch@board2):" \
+    "clean under systemd-analyze verify, enabled by nothing"
 }
 
 # Checks the README of an unpacked package: README.md without its parts about the source tree
 # (each from a line "<!-- source tree -->" to a line "<!-- end of source tree -->" and one empty
-# line after it), and naming no file that the package leaves out: each path it names in
-# backquotes or under /usr is in the package.
+# line after it), and naming no file that the package leaves out: each path under /usr that it
+# names is in the package, and each relative path it names in backquotes is beside it.
 check_packaged_readme() {
   local tree=$1 doc=$1/usr/share/doc/quorlist names name
   awk '/^<!-- source tree -->$/ { skip = 1; next }
@@ -76,7 +82,8 @@ check_packaged_readme() {
     grep -oE '(^|[ (])/usr/[^ )]*' "$doc/README.md" | sed 's/^[ (]//')
   for name in "${names[@]}"; do
     case $name in
-      /*) [ -e "$tree$name" ] || fail "the packaged README names $name, which the package lacks" ;;
+      /usr/*) [ -e "$tree$name" ] || fail "the packaged README names $name, which the package lacks" ;;
+      /*) ;; # the sysop's own files and folders, such as /etc/quorlist/board2.conf
       *) [ -e "$doc/$name" ] || fail "the packaged README names $name, which is not beside it" ;;
     esac
   done

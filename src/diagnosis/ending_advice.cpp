@@ -178,4 +178,16 @@ std::string adviceOn(const NodeFacts& facts) {
   return adviceGiven(facts, warnings);
 }
 
+std::string adviceOn(const NodeFacts& facts, const ServiceUnit& unit) {
+  const PathFacts* bulletin = facts.pathOf(BULLETIN_PATH_ITEM);
+  const bool readOnlyFolder =
+      facts.ending.error && facts.ending.error->errorNumber == SHARING_VIOLATION &&
+      facts.ending.error->positionNumber == static_cast<int>(Position::OPEN_BULLETIN) &&
+      bulletin != nullptr && isReadOnlyFileSystem(bulletin->writeRefusal);
+  if (!readOnlyFolder) return adviceOn(facts);
+  return readOnlyFolderText(unit, "the bulletin's",
+                            folderForUnit(unit, bulletin->resolved.hostPath),
+                            bulletin->writeRefusal);
+}
+
 }  // namespace quorlist

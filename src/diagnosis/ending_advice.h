@@ -8,6 +8,7 @@
 
 #include "diagnosis/check_warnings.h"
 #include "diagnosis/node_check.h"
+#include "diagnosis/service_unit.h"
 
 namespace quorlist {
 
@@ -21,5 +22,11 @@ std::string adviceGiven(const NodeFacts& facts, const NodeWarnings& warnings);
 
 // adviceGiven with the node's own warnings; empty for a run that ends normally.
 std::string adviceOn(const NodeFacts& facts);
+
+// adviceOn for a program that `unit` starts. Such a unit makes every folder read-only that its
+// ReadWritePaths leaves out (ProtectSystem=strict), so a bulletin refused because its folder is
+// read-only is said to be in a folder missing from ReadWritePaths, with the line that adds it,
+// in place of the words on another program or a write-protected medium.
+std::string adviceOn(const NodeFacts& facts, const ServiceUnit& unit);
 
 }  // namespace quorlist

@@ -126,6 +126,10 @@ bool isLockingUnsupported(int systemError) {
   return systemError == ENOLCK || systemError == EOPNOTSUPP || systemError == ENOTSUP;
 }
 
+bool isReadOnlyFileSystem(int systemError) {
+  return systemError == EROFS;
+}
+
 SystemAnswer missingEntryAnswer() {
   return SystemAnswer::failure(ENOENT);
 }

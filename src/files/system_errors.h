@@ -36,6 +36,9 @@ std::string systemErrorText(int systemError);
 // True when `systemError`, the answer of lockForWriting, says that the file system keeps no
 // locks at all (a network drive without a lock service).
 bool isLockingUnsupported(int systemError);
+// True when `systemError`, the answer of an open for writing, says that the file system (or the
+// mount it is seen through) takes no writes at all.
+bool isReadOnlyFileSystem(int systemError);
 
 // The system's own answers for the failures that a file system kept in memory plays (the
 // check's overlay, the tests' doubles), so that the failure table reads them as the machine's:

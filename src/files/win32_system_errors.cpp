@@ -139,6 +139,10 @@ bool isLockingUnsupported(int systemError) {
   return systemError == ERROR_NOT_SUPPORTED || systemError == ERROR_INVALID_FUNCTION;
 }
 
+bool isReadOnlyFileSystem(int systemError) {
+  return systemError == ERROR_WRITE_PROTECT;
+}
+
 SystemAnswer missingEntryAnswer() {
   return SystemAnswer::failure(ERROR_FILE_NOT_FOUND);
 }

@@ -4,6 +4,7 @@
 // journal on standard error how every run ended.
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "diagnosis/host_view.h"
 #include "diagnosis/node_check.h"
 #include "diagnosis/report_words.h"
+#include "diagnosis/service_unit.h"
+#include "files/system_errors.h"
 #include "output/screen.h"
 #include "run/process_start.h"
 #include "run/run_sequence.h"
@@ -28,8 +31,11 @@ using quorlist::RunEnding;
 using quorlist::RunError;
 
 int usageError(const std::string& problem) {
-  if (!problem.empty()) std::cerr << "quorlist-watch: " << quorlist::terminalSafe(problem) << "\n";
-  std::cerr << "Try 'quorlist-watch --help' for more information.\n";
+  const bool forJournald = quorlist::journaldReadsStandardError();
+  quorlist::sayAtStart(std::cerr, forJournald, quorlist::ERROR_PRIORITY,
+                       "quorlist-watch: " + problem);
+  quorlist::sayAtStart(std::cerr, forJournald, quorlist::INFO_PRIORITY,
+                       "Try 'quorlist-watch --help' for more information.");
   return quorlist::WATCH_USAGE_ERROR;
 }
 
@@ -39,29 +45,44 @@ RunEnding runNodeSilently(const std::string& node) {
   return quorlist::runQuorlist({node}, quorlist::hostFileSystem(), screen);
 }
 
-// The check's advice, where the check finds the same ending now.
-std::string checkAdvice(const std::string& node, const RunError& error) {
+// The check's advice, where the check finds the same ending now; in the words for the unit that
+// started the watcher, where one did.
+std::string checkAdvice(const std::string& node, const RunError& error,
+                        const std::optional<quorlist::ServiceUnit>& unit) {
   quorlist::NodeFacts facts = quorlist::checkNode({node}, quorlist::hostFileSystemKeepingTimes(),
                                                   quorlist::hostWriteProbe());
   const bool same = facts.ending.error && facts.ending.error->errorNumber == error.errorNumber &&
                     facts.ending.error->positionNumber == error.positionNumber;
-  return same ? quorlist::adviceOn(facts) : std::string();
+  if (!same) return "";
+  return unit ? quorlist::adviceOn(facts, *unit) : quorlist::adviceOn(facts);
 }
 
-bool changeDirectory(const std::string& directory) {
-  if (directory.empty()) return true;
+// The web page written in one step; where the unit that started the watcher keeps its folder
+// read-only, the reason says so, with the line that lets it write there.
+std::string writePage(const std::string& file, const std::string& page,
+                      const std::optional<quorlist::ServiceUnit>& unit) {
+  std::string problem = quorlist::replaceFileInOneStep(file, page);
+  if (problem.empty() || !unit) return problem;
+  const int refusal = quorlist::hostWriteProbe().writeRefusal(quorlist::temporaryFileFor(file));
+  if (!quorlist::isReadOnlyFileSystem(refusal)) return problem;
+  return quorlist::readOnlyFolderText(*unit, "its", quorlist::folderForUnit(*unit, file), refusal);
+}
+
+bool changeDirectory(const std::optional<std::string>& directory) {
+  if (!directory) return true;
   std::error_code failure;
-  std::filesystem::current_path(directory, failure);
+  std::filesystem::current_path(*directory, failure);
   if (!failure) return true;
-  std::cerr << "quorlist-watch: cannot change to " << quorlist::terminalSafe(directory) << ": "
-            << failure.message() << "\n";
+  quorlist::sayAtStart(std::cerr, quorlist::journaldReadsStandardError(), quorlist::ERROR_PRIORITY,
+                       "quorlist-watch: cannot change to " + *directory + ": " + failure.message());
   return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  quorlist::WatchOptions options = quorlist::readWatchOptions(argc, argv);
+  std::optional<quorlist::ServiceUnit> unit = quorlist::serviceUnitOfThisProcess();
+  quorlist::WatchOptions options = quorlist::readWatchOptions(argc, argv, unit);
   if (!options.usable) return usageError(options.usageError);
   if (options.help) {
     std::cout << quorlist::WATCH_USAGE;
@@ -74,14 +95,21 @@ int main(int argc, char** argv) {
   }
   quorlist::prepareProcess();
   if (!changeDirectory(options.directory)) return quorlist::WATCH_FAILED;
+  std::error_code unknown;
+  if (unit) unit->directory = std::filesystem::current_path(unknown).string();
   std::unique_ptr<quorlist::ChangeNotices> notices = quorlist::systemChangeNotices();
   static quorlist::StopRequests requests;
   quorlist::listenForStopRequests(requests, *notices);
   quorlist::Journal journal(std::cerr, quorlist::journaldReadsStandardError(),
                             quorlist::localTimeStamp);
-  quorlist::Watcher watcher(
-      options, {quorlist::hostFileSystem(), *notices, journal, requests, quorlist::WatchClock::now,
-                runNodeSilently, checkAdvice, quorlist::replaceFileInOneStep});
+  quorlist::Watcher watcher(options, {quorlist::hostFileSystem(), *notices, journal, requests,
+                                      quorlist::WatchClock::now, runNodeSilently,
+                                      [&unit](const std::string& node, const RunError& error) {
+                                        return checkAdvice(node, error, unit);
+                                      },
+                                      [&unit](const std::string& file, const std::string& page) {
+                                        return writePage(file, page, unit);
+                                      }});
   int status = options.once ? watcher.runOnce() : watcher.watch();
   if (requests.stop) quorlist::stoppedAsRequested();
   return status;

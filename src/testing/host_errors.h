@@ -13,5 +13,6 @@ int badHandleError();         // a handle that is not open, or not open for this
 int diskFullError();          // no room left for the bytes
 int mediaFailureError();      // the medium failed to give the data
 int lockHeldError();          // another holder keeps the lock
+int readOnlyError();          // the file system takes no writes
 
 }  // namespace quorlist::testing

@@ -28,5 +28,8 @@ int mediaFailureError() {
 int lockHeldError() {
   return EAGAIN;
 }
+int readOnlyError() {
+  return EROFS;
+}
 
 }  // namespace quorlist::testing

@@ -29,5 +29,8 @@ int mediaFailureError() {
 int lockHeldError() {
   return ERROR_LOCK_VIOLATION;
 }
+int readOnlyError() {
+  return ERROR_WRITE_PROTECT;
+}
 
 }  // namespace quorlist::testing

@@ -24,6 +24,12 @@ void Journal::say(int priority, const std::string& line) {
   out_.flush();
 }
 
+void sayAtStart(std::ostream& out, bool forJournald, int priority, const std::string& line) {
+  if (forJournald) out << '<' << priority << '>';
+  out << terminalSafe(line) << '\n';
+  out.flush();
+}
+
 bool journaldReadsStandardError() {
   const char* stream = std::getenv("JOURNAL_STREAM");
   return stream != nullptr && *stream != '\0';

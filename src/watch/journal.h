@@ -13,14 +13,18 @@
 
 namespace quorlist {
 
+// The priorities systemd's journal reads from a line's "<N>" prefix.
+inline constexpr int ERROR_PRIORITY = 3;
+inline constexpr int INFO_PRIORITY = 6;
+
 class Journal {
  public:
   // `forJournald`: the lines are read by systemd's journal. `timeStamp` gives the time that
   // leads each line otherwise.
   Journal(std::ostream& out, bool forJournald, std::function<std::string()> timeStamp);
 
-  void error(const std::string& line) { say(3, line); }
-  void info(const std::string& line) { say(6, line); }
+  void error(const std::string& line) { say(ERROR_PRIORITY, line); }
+  void info(const std::string& line) { say(INFO_PRIORITY, line); }
 
  private:
   void say(int priority, const std::string& line);
@@ -32,6 +36,11 @@ class Journal {
 
 // True when systemd's journal reads this process's standard error (JOURNAL_STREAM is set).
 bool journaldReadsStandardError();
+
+// A line said before the watching starts (a usage error, a board directory it cannot change
+// to): as a terminal shows it, with no time, and led by its priority where systemd's journal
+// reads it, so that a failed start is found among the errors.
+void sayAtStart(std::ostream& out, bool forJournald, int priority, const std::string& line);
 
 // The local time as "2026-12-24 21:50:07".
 std::string localTimeStamp();

@@ -53,9 +53,51 @@ std::string secondsProblem(const char* option, const std::string& written) {
   return std::string(option) + " wants a number of seconds from 0 to 3600, not '" + written + "'";
 }
 
+// The option that getopt_long refused, in words. `code` is getopt_long's optopt: a short
+// option's letter, a long option's code where it knows the option (a value missing or given to
+// one that takes none), else 0; a long option is then read from `word`, the argument that held
+// it.
+std::string refusedOption(const std::string& word, int code) {
+  if (code > 0 && code < SETTLE) {
+    if (code == 'C') return "-C wants the board's directory, as in: -C /bbs";
+    return "unknown option '-" + std::string(1, static_cast<char>(code)) + "'";
+  }
+  if (word.rfind("--", 0) != 0) return "unknown option '" + word + "'";
+  const std::string name = word.substr(2, word.find('=') - 2);
+  std::vector<const option*> matches;
+  for (const option* known = LONG_OPTIONS; known->name != nullptr; ++known) {
+    if (name == known->name) {
+      matches = {known};
+      break;
+    }
+    if (std::string(known->name).rfind(name, 0) == 0) matches.push_back(known);
+  }
+  if (matches.empty()) return "unknown option '--" + name + "'";
+  if (matches.size() > 1) {
+    return "option '--" + name + "' is ambiguous: --" + matches[0]->name + " or --" +
+           matches[1]->name;
+  }
+  const std::string full = std::string("--") + matches[0]->name;
+  if (matches[0]->has_arg == no_argument) return "option '" + full + "' takes no value";
+  return "option '" + full + "' wants a value";
+}
+
+std::string noDirectoryProblem(const std::optional<ServiceUnit>& unit) {
+  if (!unit) return "-C names no directory: the name given is empty";
+  return "-C names no directory: QUORLIST_BOARD, the board's directory, is empty; " +
+         unitVariableFix(*unit, "QUORLIST_BOARD", "/srv/bbs/c/BBS");
+}
+
+std::string noNodeProblem(const std::optional<ServiceUnit>& unit) {
+  if (!unit) return "a NODE is needed, as in: quorlist-watch 1";
+  return "a NODE is needed: QUORLIST_NODES, the nodes to watch, is empty; " +
+         unitVariableFix(*unit, "QUORLIST_NODES", "1 2");
+}
+
 // The first problem of the options as a whole; empty when there is none.
-std::string problemOf(const WatchOptions& options) {
-  if (options.nodes.empty()) return "a NODE is needed, as in: quorlist-watch 1";
+std::string problemOf(const WatchOptions& options, const std::optional<ServiceUnit>& unit) {
+  if (options.directory && options.directory->empty()) return noDirectoryProblem(unit);
+  if (options.nodes.empty()) return noNodeProblem(unit);
   for (auto node = options.nodes.begin(); node != options.nodes.end(); ++node) {
     if (takeNodeArgument({*node}).length() == 0) return "a NODE cannot be empty";
     if (std::find(options.nodes.begin(), node, *node) != node) {
@@ -94,10 +136,11 @@ std::optional<std::chrono::milliseconds> readSeconds(const std::string& written)
   return value;
 }
 
-WatchOptions readWatchOptions(int argc, char** argv) {
+WatchOptions readWatchOptions(int argc, char** argv, const std::optional<ServiceUnit>& unit) {
   WatchOptions options;
   optind = 0;  // a fresh scan, also when called more than once
-  for (int code; (code = getopt_long(argc, argv, "C:", LONG_OPTIONS, nullptr)) != -1;) {
+  opterr = 0;  // getopt_long says nothing itself; the refused option is said below
+  for (int code; (code = getopt_long(argc, argv, ":C:", LONG_OPTIONS, nullptr)) != -1;) {
     const std::string argument = optarg == nullptr ? "" : optarg;
     switch (code) {
       case 'C':
@@ -132,13 +175,18 @@ WatchOptions readWatchOptions(int argc, char** argv) {
         options.version = true;
         break;
       default:
+        // A missing value (':') or an option refused ('?'): the word that held it is the one
+        // before optind.
+        if (options.usageError.empty()) {
+          options.usageError = refusedOption(argv[optind - 1], optopt);
+        }
         options.usable = false;
     }
   }
   for (int i = optind; i < argc; ++i)
     options.nodes.emplace_back(argv[i]);
   if (options.help || options.version) return options;
-  if (options.usable && options.usageError.empty()) options.usageError = problemOf(options);
+  if (options.usageError.empty()) options.usageError = problemOf(options, unit);
   if (!options.usageError.empty()) options.usable = false;
   return options;
 }

@@ -1,11 +1,15 @@
 // The command line of quorlist-watch, read by getopt_long in the GNU way: options and operands in
 // any order, "--" ending the options, long options abbreviated while they stay unambiguous.
+// Every problem is said in the watcher's own words, so that the line that says it can carry the
+// priority of a failure where systemd's journal reads it.
 #pragma once
 
 #include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "diagnosis/service_unit.h"
 
 namespace quorlist {
 
@@ -19,7 +23,7 @@ struct HtmlPage {
 };
 
 struct WatchOptions {
-  std::string directory;                          // -C: changed to first; empty: stay
+  std::optional<std::string> directory;           // -C: changed to first; none: stay
   std::chrono::milliseconds settle{1000};         // quiet time after a change before a run
   std::optional<std::chrono::milliseconds> poll;  // look at the files this often instead
   std::vector<HtmlPage> pages;                    // --html, in the order given
@@ -28,12 +32,14 @@ struct WatchOptions {
   bool version = false;
   std::vector<std::string> nodes;  // each operand one node argument, in the order given
   bool usable = true;              // false for a usage error
-  std::string usageError;          // what is wrong; empty where getopt_long has said it
+  std::string usageError;          // what is wrong
 };
 
-// `argv` as main receives it. getopt_long's own complaints about an unknown option or a missing
-// argument go to standard error as it prints them; usageError then says nothing more.
-WatchOptions readWatchOptions(int argc, char** argv);
+// `argv` as main receives it. `unit` is the systemd unit that started the watcher, if one did:
+// a board directory or nodes left out are then said to be its variables left empty, with where
+// to set them.
+WatchOptions readWatchOptions(int argc, char** argv,
+                              const std::optional<ServiceUnit>& unit = std::nullopt);
 
 // SECONDS as written on the command line: a whole or decimal number of seconds, at most three
 // places after the point, from 0 to an hour; none for anything else.
