@@ -1,16 +1,24 @@
 #include "files/line_writer.h"
 
+#include <cstring>
+
 #include "files/system_errors.h"
 
 namespace quorlist {
 
+// Each line feed found ends a line when a carriage return stands just before it, in these bytes
+// or at the end of those written before them.
 void LineWriter::tally(const char* data, std::size_t size) {
+  if (size == 0) return;
   WrittenTally& written = *written_;
   written.bytes += size;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == '\n' && written.endsInCarriageReturn) ++written.lineEnds;
-    written.endsInCarriageReturn = data[i] == '\r';
+  const char* end = data + size;
+  for (const char* feed = static_cast<const char*>(std::memchr(data, '\n', size)); feed != nullptr;
+       feed = static_cast<const char*>(
+           std::memchr(feed + 1, '\n', static_cast<std::size_t>(end - feed - 1)))) {
+    if (feed == data ? written.endsInCarriageReturn : feed[-1] == '\r') ++written.lineEnds;
   }
+  written.endsInCarriageReturn = end[-1] == '\r';
 }
 
 void LineWriter::writeAll(const char* data, std::size_t size, Position where) {
@@ -29,8 +37,23 @@ void LineWriter::putBytes(std::string_view bytes, Position where) {
   writeAll(bytes.data(), bytes.size(), where);
 }
 
+// The tally of a line end needs no search: a whole one is one more line end, and a carriage
+// return alone is where a later line feed would end one.
 void LineWriter::putLineEnd(Position where) {
-  writeAll("\r\n", 2, where);
+  SystemAnswer answer = fileSystem_.writeBytes(handle_, "\r\n", 2);
+  if (answer.failed()) raiseSystemError(answer.error, where);
+  WrittenTally& written = *written_;
+  if (answer.value >= 2) {
+    written.bytes += 2;
+    written.lineEnds += 1;
+    written.endsInCarriageReturn = false;
+    return;
+  }
+  if (answer.value == 1) {
+    written.bytes += 1;
+    written.endsInCarriageReturn = true;
+  }
+  raiseRunError(DISK_FULL, where);
 }
 
 }  // namespace quorlist

@@ -32,8 +32,16 @@ class BlockCursor {
     if (index_ == blockSize_) return NO_BYTE;
     return static_cast<unsigned char>(block_[index_]);
   }
+  // The bytes of the block in hand from the cursor on, fetching the next block first when the
+  // cursor stands at the end of this one (as peek() does); empty beyond the physical end.
+  std::string_view available() {
+    if (index_ == blockSize_ && !atPhysicalEnd_) fetchNextBlock();
+    return {block_ + index_, blockSize_ - index_};
+  }
   // Consumes the byte that peek() has just shown.
   void advance() { ++index_; }
+  // Consumes `count` bytes of those available() has just shown.
+  void advanceBy(std::size_t count) { index_ += count; }
   // Consumes the next byte when it is `byte`.
   bool take(unsigned char byte) {
     if (peek() != byte) return false;
@@ -71,9 +79,13 @@ class BlockCursor {
 class ItemBytes {
  public:
   ItemBytes(text& bytes, Position where) : bytes_(bytes), where_(where) { bytes_.clear(); }
-  void add(int byte) {
-    if (bytes_.length() >= MAX_TEXT_LENGTH) raiseRunError(TEXT_TOO_LONG, where_);
-    bytes_.appendByte(static_cast<unsigned char>(byte));
+  // Bytes kept together, as if added one by one: the error comes as it would at the byte that
+  // goes past the limit.
+  void addRun(std::string_view run) {
+    if (run.size() > static_cast<std::size_t>(MAX_TEXT_LENGTH - bytes_.length())) {
+      raiseRunError(TEXT_TOO_LONG, where_);
+    }
+    bytes_.append(run);
   }
 
  private:
@@ -125,28 +137,49 @@ void takeSeparatorTail(BlockCursor& cursor) {
   if (cursor.peek() == CARRIAGE_RETURN) takeLineEnd(cursor);
 }
 
-// The bytes up to the next double quote, whatever they are, or up to the physical end.
+// The bytes up to the next double quote, whatever they are, or up to the physical end; taken a
+// block's run at a time.
 ItemEnding readQuotedItem(BlockCursor& cursor, ItemBytes& item) {
-  for (int byte = cursor.peek(); byte != NO_BYTE; byte = cursor.peek()) {
-    cursor.advance();
-    if (byte == DOUBLE_QUOTE) {
+  for (std::string_view bytes = cursor.available(); !bytes.empty(); bytes = cursor.available()) {
+    std::size_t run = std::min(bytes.find(static_cast<char>(DOUBLE_QUOTE)), bytes.size());
+    item.addRun(bytes.substr(0, run));
+    cursor.advanceBy(run);
+    if (run < bytes.size()) {
+      cursor.advance();
       takeSeparatorTail(cursor);
       return ItemEnding::QUOTE;
     }
-    item.add(byte);
   }
   return ItemEnding::END_OF_FILE;
 }
 
+// How many bytes from the start of `bytes` an unquoted item keeps as they are: up to the first
+// that ends it or is dropped (carriage return, comma, END_OF_FILE_MARK, line feed, tab).
+std::size_t plainRunLength(std::string_view bytes) {
+  std::size_t run = bytes.size();
+  for (unsigned char stop : {CARRIAGE_RETURN, COMMA, END_OF_FILE_MARK, LINE_FEED, TAB}) {
+    std::size_t found = bytes.substr(0, run).find(static_cast<char>(stop));
+    if (found != std::string_view::npos) run = found;
+  }
+  return run;
+}
+
+// The bytes of the block in hand are taken a run at a time, up to the next byte that ends the
+// item or is dropped.
 ItemEnding readUnquotedItem(BlockCursor& cursor, ItemBytes& item) {
-  for (int byte = cursor.peek(); !endsInput(byte); byte = cursor.peek()) {
+  for (std::string_view bytes = cursor.available(); !bytes.empty(); bytes = cursor.available()) {
+    std::size_t run = plainRunLength(bytes);
+    item.addRun(bytes.substr(0, run));
+    cursor.advanceBy(run);
+    if (run == bytes.size()) continue;
+    auto byte = static_cast<unsigned char>(bytes[run]);
+    if (byte == END_OF_FILE_MARK) break;
     if (byte == CARRIAGE_RETURN) {
       takeLineEnd(cursor);
       return ItemEnding::LINE_END;
     }
     cursor.advance();
     if (byte == COMMA) return ItemEnding::COMMA;
-    if (!isDroppedByte(byte)) item.add(byte);
   }
   return ItemEnding::END_OF_FILE;
 }

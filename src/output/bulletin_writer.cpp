@@ -1,6 +1,7 @@
 #include "output/bulletin_writer.h"
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -60,13 +61,35 @@ std::int16_t blankLineCount(float trailingBlankLines) {
   return roundToCount(bounded, Position::COUNT_BLANK_LINES);
 }
 
-}  // namespace
+// Sixteen bytes side by side: each operation acts on all of them at once.
+using SixteenBytes = unsigned char __attribute__((vector_size(16)));
 
-void readHeaderItems(TextItemReader& header, const std::function<bool(const text&)>& take) {
-  while (!header.atEndOfFile(Position::READ_HEADER)) {
-    if (!take(header.readTextItem(Position::READ_HEADER))) return;
-  }
+SixteenBytes withoutControlBytes(SixteenBytes bytes) {
+  auto control = reinterpret_cast<SixteenBytes>((bytes < 32) | (bytes == 127));
+  return (bytes & ~control) | (control & ' ');
 }
+
+// `line` with each control byte a space, into `plain`: 16 bytes at a time, the last 16 taken
+// again from the line's end when its length is no multiple of 16 (what they give is the same).
+void copyPlain(std::string_view line, char* plain) {
+  constexpr std::size_t WIDTH = sizeof(SixteenBytes);
+  if (line.size() < WIDTH) {
+    for (std::size_t at = 0; at < line.size(); ++at)
+      plain[at] = isControlByte(line[at]) ? ' ' : line[at];
+    return;
+  }
+  auto copyAt = [&](std::size_t at) {
+    SixteenBytes bytes;
+    std::memcpy(&bytes, line.data() + at, WIDTH);
+    bytes = withoutControlBytes(bytes);
+    std::memcpy(plain + at, &bytes, WIDTH);
+  };
+  for (std::size_t at = 0; at + WIDTH <= line.size(); at += WIDTH)
+    copyAt(at);
+  copyAt(line.size() - WIDTH);
+}
+
+}  // namespace
 
 BulletinWriter writeBulletinHead(FileAccess& files, const text& bulletinPath,
                                  const text& headerPath, std::span<const text> otherInputs) {
@@ -79,12 +102,17 @@ BulletinWriter writeBulletinHead(FileAccess& files, const text& bulletinPath,
   return BulletinWriter(writer);
 }
 
-void BulletinWriter::writeEntryLine(const text& entryLine) {
-  plainLine_.assign(entryLine.bytes());
-  for (char& c : plainLine_) {
-    if (isControlByte(c)) c = ' ';
+// An entry line (at most 76 bytes) is made plain in a buffer on the stack; a longer line, which
+// only a test hands over, in storage kept from line to line.
+void BulletinWriter::writeEntryLine(std::string_view entryLine) {
+  char onStack[INLINE_TEXT_CAPACITY];
+  char* plain = onStack;
+  if (entryLine.size() > sizeof onStack) {
+    plainLine_.resize(entryLine.size());
+    plain = plainLine_.data();
   }
-  writer_.putBytes(plainLine_, Position::WRITE_ENTRY_LINE);
+  copyPlain(entryLine, plain);
+  writer_.putBytes(std::string_view(plain, entryLine.size()), Position::WRITE_ENTRY_LINE);
   writer_.putLineEnd(Position::WRITE_ENTRY_LINE);
 }
 

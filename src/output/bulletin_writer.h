@@ -5,9 +5,9 @@
 // (0 to 31 and 127) are written as spaces. What the sysop wrote is written as it is.
 #pragma once
 
-#include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "files/file_access.h"
 #include "text/text.h"
@@ -26,7 +26,7 @@ class BulletinWriter {
   // One line of the same length as `entryLine`, each control byte in it a space, then the line
   // end. Run error at WRITE_ENTRY_LINE: 61 when the disk takes only part of the line (that part
   // stays in the file), the failure table's number for any other refusal.
-  void writeEntryLine(const text& entryLine);
+  void writeEntryLine(std::string_view entryLine);
   // The empty lines, then the two trailer lines and the closing line. `trailingBlankLines` is
   // rounded to the nearest whole number, a half to the even one: that many empty lines, at most
   // 32766, none for 0 or less. Run errors at WRITE_BULLETIN_TAIL as for an entry line. The
@@ -37,14 +37,20 @@ class BulletinWriter {
 
  private:
   LineWriter writer_;
-  std::string plainLine_;  // kept from line to line, so that its storage is taken once
+  std::string plainLine_;  // for a line longer than an entry line; its storage is kept
 };
 
 // Reads the header file's items from `header` as the bulletin's head takes them, one line of the
 // bulletin each, handing each to `take` until the file ends or `take` answers false. Run errors
 // at READ_HEADER: 62 for an item begun with nothing left to read, 15 for an item longer than a
-// text, the failure table's number for a read fault.
-void readHeaderItems(TextItemReader& header, const std::function<bool(const text&)>& take);
+// text, the failure table's number for a read fault. `take` is called as it is, item by item,
+// with nothing between the reader and it.
+template <typename Take>
+void readHeaderItems(TextItemReader& header, Take&& take) {
+  while (!header.atEndOfFile(Position::READ_HEADER)) {
+    if (!take(header.readTextItem(Position::READ_HEADER))) return;
+  }
+}
 
 // Creates or empties the bulletin file, writes its head and leaves it open for the rest of the
 // run; the header file is open only while it is copied. The bulletin may be none of the files

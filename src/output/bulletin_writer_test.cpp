@@ -31,7 +31,7 @@ TEST(BulletinWriterTest, EntryLinesHoldControlBytesAsSpacesAndTheHeaderAsWritten
   BulletinWriter bulletin = writeBulletinHead(files, "BULLETIN.TXT", "HEADER.TXT");
   std::string head = fileSystem.contents("BULLETIN.TXT");
 
-  bulletin.writeEntryLine(textOf(everyByte()));
+  bulletin.writeEntryLine(everyByte());
   bulletin.writeEntryLine("PLAIN CALLER");
 
   std::string expected = everyByte();

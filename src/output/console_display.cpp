@@ -28,21 +28,21 @@ void goToEntryRow(Screen& screen, double listedCount) {
 
 void showBanner(Screen& screen) {
   screen.clearScreen();
-  screen.writeText(joinText(joinText("Last Callers File. ", BANNER_CREDIT), ". v"));
+  screen.writeText(joinText(joinText("Last Callers File. ", BANNER_CREDIT), ". v").bytes());
   screen.writeText(VERSION);
   screen.endLine();
-  screen.writeText(SCREEN_ADVERT);
+  screen.writeText(SCREEN_ADVERT.bytes());
   screen.endLine();
 }
 
-void showDroppedCarrier(Screen& screen, const text& droppedName, double listedCount) {
+void showDroppedCarrier(Screen& screen, std::string_view droppedName, double listedCount) {
   goToEntryRow(screen, listedCount);
   screen.writeText(droppedName);
   screen.writeText(" dropped carrier");
   screen.endLine();
 }
 
-void showEntryLine(Screen& screen, const text& entryLine, double listedCount) {
+void showEntryLine(Screen& screen, std::string_view entryLine, double listedCount) {
   goToEntryRow(screen, listedCount);
   screen.writeText(entryLine);
   screen.endLine();
@@ -50,7 +50,7 @@ void showEntryLine(Screen& screen, const text& entryLine, double listedCount) {
 
 void showErrorReport(Screen& screen, const RunError& error) {
   screen.endLine();
-  screen.writeText(text::fromBytes(errorReportText(error)));
+  screen.writeText(errorReportText(error));
 }
 
 std::string errorReportText(const RunError& error) {

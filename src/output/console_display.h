@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/run_error.h"
 #include "output/screen.h"
@@ -16,9 +17,9 @@ extern const text SCREEN_ADVERT;
 // Clears the screen and shows the two banner rows.
 void showBanner(Screen& screen);
 // `droppedName` and " dropped carrier" on row FIRST_ENTRY_ROW + listedCount, then a line end.
-void showDroppedCarrier(Screen& screen, const text& droppedName, double listedCount);
+void showDroppedCarrier(Screen& screen, std::string_view droppedName, double listedCount);
 // The entry line on row FIRST_ENTRY_ROW + listedCount, then a line end.
-void showEntryLine(Screen& screen, const text& entryLine, double listedCount);
+void showEntryLine(Screen& screen, std::string_view entryLine, double listedCount);
 // Ends the line, then writes "Error n at pgm-ctr: p" with no line end after it, so the report
 // stands on the row below whatever the run showed last.
 void showErrorReport(Screen& screen, const RunError& error);

@@ -21,10 +21,10 @@ using testing::withoutTrailingSpaces;
 const std::string BANNER_ROW = std::string("Last Callers File. Quorlist. v") + VERSION;
 
 // An entry line as the scan lays it out, 76 bytes, told apart by its number.
-text entryFor(int n) {
+std::string entryFor(int n) {
   std::string name = "CALLER " + std::to_string(n);
   name.resize(60, ' ');
-  return textOf(name + "14400 BPS       ");
+  return name + "14400 BPS       ";
 }
 
 class ConsoleScreens : public ::testing::Test {
@@ -81,10 +81,10 @@ TEST_F(ConsoleScreens, TwentyOneEntriesFillTheScreenAndScrollTwice) {
   EXPECT_EQ(row(1), "");
   EXPECT_EQ(row(2), "");
   for (int n = 0; n < 20; ++n)
-    EXPECT_EQ(row(3 + n), withoutTrailingSpaces(entryFor(n).bytes()));
+    EXPECT_EQ(row(3 + n), withoutTrailingSpaces(entryFor(n)));
   EXPECT_EQ(row(23), "");
   EXPECT_EQ(row(24), "");
-  EXPECT_EQ(row(25), withoutTrailingSpaces(entryFor(20).bytes()));
+  EXPECT_EQ(row(25), withoutTrailingSpaces(entryFor(20)));
   EXPECT_EQ(screen.cursorRow(), 24);
   EXPECT_EQ(screen.cursorColumn(), 1);
 }
@@ -115,7 +115,7 @@ TEST_F(ConsoleScreens, DroppedCarrierNoticeThenTheEntryOverIt) {
 
 TEST_F(ConsoleScreens, EntryWithALineEndInsideContinuesOnTheNextRow) {
   showBanner(screen);
-  showEntryLine(screen, textOf("FIRST\r\nSECOND"), 0);
+  showEntryLine(screen, "FIRST\r\nSECOND", 0);
   EXPECT_EQ(row(5), "FIRST");
   EXPECT_EQ(row(6), "");
   EXPECT_EQ(row(7), "SECOND");

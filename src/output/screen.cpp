@@ -54,11 +54,14 @@ std::size_t index(int oneBased) {
 }  // namespace
 
 Screen::Screen(int columns, ScreenBackend& backend)
-    : columns_(std::clamp(columns, 1, WIDE_SCREEN_COLUMNS)), backend_(backend) {
+    : columns_(std::clamp(columns, 1, WIDE_SCREEN_COLUMNS)),
+      backend_(backend),
+      unseen_(!backend.showsModel()) {
   clearCells();
 }
 
 void Screen::clearScreen() {
+  if (unseen_) return;
   clearCells();
   backend_.showScreen(*this);
 }
@@ -67,18 +70,19 @@ void Screen::setCursor(int row, int column) {
   if (row < 1 || row > SCREEN_ROWS || column < 1 || column > columns_) {
     raiseRunError(ARGUMENT_OUT_OF_RANGE, Position::SET_CURSOR);
   }
+  if (unseen_) return;
   row_ = row;
   column_ = column;
   wrapPending_ = false;
   backend_.showScreen(*this);
 }
 
-void Screen::writeText(const text& s) {
+void Screen::writeText(std::string_view bytes) {
+  if (unseen_) return;
   // The fit rule: a text that would run past the row but fits on a row of its own starts on
   // the next row; a longer one is written from the cursor and wraps.
-  int length = s.length();
+  auto length = static_cast<int>(std::min<std::size_t>(bytes.size(), MAX_TEXT_LENGTH));
   if (column_ + length - 1 > columns_ && length <= columns_) lineEnd();
-  std::string_view bytes = s.bytes();
   for (std::size_t at = 0; at < bytes.size();) {
     at += storeGlyphRun(bytes.substr(at));
     if (at == bytes.size()) break;
@@ -103,6 +107,7 @@ std::size_t Screen::storeGlyphRun(std::string_view bytes) {
 }
 
 void Screen::endLine() {
+  if (unseen_) return;
   lineEnd();
   backend_.showScreen(*this);
 }

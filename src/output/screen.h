@@ -35,6 +35,9 @@ class ScreenBackend {
   // tone in progress has ended; called once before the program exits, the error report
   // included.
   virtual void finish(const Screen& screen) = 0;
+  // False for a backend that never shows the model nor asks it anything: the screen then skips
+  // the work of its model, and keeps only what can fail the run (the cursor's range check).
+  virtual bool showsModel() const { return true; }
 };
 
 // A backend that shows nothing, rings nothing and never waits: for a run with no terminal to
@@ -44,10 +47,13 @@ class SilentScreenBackend : public ScreenBackend {
   void showScreen(const Screen&) override {}
   void ringBell(const Screen&) override {}
   void finish(const Screen&) override {}
+  bool showsModel() const override { return false; }
 };
 
 class Screen {
  public:
+  // With a backend that does not show the model (showsModel() false) the operations change
+  // nothing: the cells stay blank and the cursor at row 1, column 1, as nobody sees them.
   Screen(int columns, ScreenBackend& backend);
 
   void clearScreen();
@@ -68,7 +74,9 @@ class Screen {
   // row 24 or 25, the cursor already stands at row 24, column 1 and the scroll waits
   // (wrapPending()) for the next byte or line end; setCursor and clearScreen drop it. The
   // backend is shown the result once, after the whole text; bells ring as their bytes come.
-  void writeText(const text& s);
+  void writeText(std::string_view s);
+  void writeText(const text& s) { writeText(s.bytes()); }
+  void writeText(const char* literal) { writeText(std::string_view(literal)); }
   void endLine();
 
   int columns() const { return columns_; }
@@ -95,6 +103,8 @@ class Screen {
 
   int columns_;
   ScreenBackend& backend_;
+  // The backend shows nothing: the model's work is skipped.
+  bool unseen_;
   std::array<std::array<unsigned char, WIDE_SCREEN_COLUMNS>, SCREEN_ROWS> cells_{};
   int row_ = 1;
   int column_ = 1;

@@ -17,7 +17,7 @@ namespace {
 
 void showMissingNodeScreen(Screen& screen) {
   screen.clearScreen();
-  screen.writeText(charText(7));
+  screen.writeText(charText(7).bytes());
   screen.endLine();
   screen.writeText("You MUST Include your NODE Number in the command line!!!");
   screen.endLine();
@@ -31,13 +31,13 @@ class ScreenAndBulletin : public ScanSink {
  public:
   ScreenAndBulletin(Screen& screen, BulletinWriter& bulletin, std::int64_t& listedCalls)
       : screen_(screen), bulletin_(bulletin), listedCalls_(listedCalls) {}
-  void showDroppedCarrier(const text& droppedName, double listedCount) override {
+  void showDroppedCarrier(std::string_view droppedName, double listedCount) override {
     quorlist::showDroppedCarrier(screen_, droppedName, listedCount);
   }
-  void showEntryLine(const text& entryLine, double listedCount) override {
+  void showEntryLine(std::string_view entryLine, double listedCount) override {
     quorlist::showEntryLine(screen_, entryLine, listedCount);
   }
-  void writeEntryLine(const text& entryLine) override {
+  void writeEntryLine(std::string_view entryLine) override {
     bulletin_.writeEntryLine(entryLine);
     ++listedCalls_;
   }

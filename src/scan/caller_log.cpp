@@ -1,5 +1,6 @@
 #include "scan/caller_log.h"
 
+#include <cstring>
 #include <string_view>
 
 namespace quorlist {
@@ -11,12 +12,17 @@ inline constexpr std::uint64_t HALF_RECORD = RECORD_SIZE / 2;
 
 }  // namespace
 
-text CallerLog::readCallerRecord(std::int64_t recordNumber) {
+void CallerLog::readCallerRecordInto(std::int64_t recordNumber, char* bytes) {
   if (recordNumber < 1) raiseRunError(RECORD_BELOW_ONE, Position::READ_CALLER_RECORD);
   std::uint64_t offset = static_cast<std::uint64_t>(recordNumber - 1) * RECORD_BYTES;
   // A short last record, or one wholly past the end, is filled up with bytes of value 0.
-  char bytes[RECORD_SIZE] = {};
-  file_.readRecordInto(offset, bytes, Position::READ_CALLER_RECORD);
+  std::size_t read = file_.readRecordInto(offset, bytes, Position::READ_CALLER_RECORD);
+  if (read < RECORD_BYTES) std::memset(bytes + read, 0, RECORD_BYTES - read);
+}
+
+text CallerLog::readCallerRecord(std::int64_t recordNumber) {
+  char bytes[RECORD_SIZE];
+  readCallerRecordInto(recordNumber, bytes);
   return text::fromBytes(std::string_view(bytes, RECORD_SIZE));
 }
 

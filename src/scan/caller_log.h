@@ -14,8 +14,11 @@ class CallerLog {
  public:
   explicit CallerLog(RecordFile file) : file_(file) {}
 
-  // The 64 bytes of record `recordNumber`, padded with bytes of value 0 where the file ends
-  // sooner. Run error 63 for a record number below 1.
+  // The 64 bytes of record `recordNumber` into `bytes` (room for RECORD_SIZE), padded with bytes of
+  // value 0 where the file ends sooner: one read, and nothing copied after it. Run error 63 for a
+  // record number below 1.
+  void readCallerRecordInto(std::int64_t recordNumber, char* bytes);
+  // The same record as a text.
   text readCallerRecord(std::int64_t recordNumber);
 
  private:

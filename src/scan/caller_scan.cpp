@@ -7,6 +7,7 @@
 #include "scan/caller_scan.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "scan/entry_line.h"
 
@@ -14,37 +15,45 @@ namespace quorlist {
 
 namespace {
 
-const text ON_AT = "on at";
-const text CARRIER_DROPPED = "Carrier dropped";
-const text LOGON_DENIED = "** LOGON DENIED **";
-const text NAME_UNAVAILABLE = "NAME UNAVAILABLE";
-const text SYSOP = "SYSOP";
+constexpr std::string_view ON_AT = "on at";
+constexpr std::string_view CARRIER_DROPPED = "Carrier dropped";
+constexpr std::string_view LOGON_DENIED = "** LOGON DENIED **";
+constexpr std::string_view NAME_UNAVAILABLE = "NAME UNAVAILABLE";
+constexpr std::string_view SYSOP = "SYSOP";
 
 enum class Outcome { SKIPPED, SYSOP_ENTRY, LISTED };
 
-bool contains(const text& s, const text& pattern) {
-  return findText(s, pattern, 1) != 0;
+bool contains(std::string_view s, std::string_view pattern) {
+  return findBytes(s, pattern, 1) != 0;
 }
 
 // The status and joined records of an entry at record 1 or 2 lie below the log's first record;
-// they read as the empty text, so the oldest call is examined like any other.
-text fetchRecordBelow(CallerLog& log, std::int64_t recordNumber) {
-  if (recordNumber < 1) return text();
-  return log.readCallerRecord(recordNumber);
+// they read as no bytes at all, so the oldest call is examined like any other.
+std::string_view fetchRecordBelow(CallerLog& log, std::int64_t recordNumber, char* bytes) {
+  if (recordNumber < 1) return {};
+  log.readCallerRecordInto(recordNumber, bytes);
+  return {bytes, RECORD_SIZE};
 }
 
 // Only the byte 32 is trimmed: a byte 0 from a record read past the end of the file stays.
-text trimTrailingSpaces(const text& s) {
-  int last = textLength(s);
-  while (last > 0 && s.byteAt(last) == ' ')
+// The spaces that fill a record's end are passed over 8 at a time.
+std::string_view trimTrailingSpaces(std::string_view s) {
+  constexpr std::string_view EIGHT_SPACES = "        ";
+  std::size_t last = s.size();
+  while (last >= EIGHT_SPACES.size() &&
+         s.substr(last - EIGHT_SPACES.size(), EIGHT_SPACES.size()) == EIGHT_SPACES) {
+    last -= EIGHT_SPACES.size();
+  }
+  while (last > 0 && s[last - 1] == ' ')
     --last;
-  return takeLeft(s, last);
+  return s.substr(0, last);
 }
 
 // The name as the dropped-carrier notice shows it: the bytes before "on at" less the one just
 // before it. An entry record that begins with "on at" gives the empty name.
-text cutDroppedName(const text& entryRecord) {
-  return takeLeft(entryRecord, std::max(0, findText(entryRecord, ON_AT, 1) - 2));
+std::string_view cutDroppedName(std::string_view entryRecord) {
+  return entryRecord.substr(
+      0, static_cast<std::size_t>(std::max(0, findBytes(entryRecord, ON_AT, 1) - 2)));
 }
 
 struct Examination {
@@ -54,32 +63,41 @@ struct Examination {
   double listedCount;
 };
 
+// The entry record and the record just below it are read side by side into one buffer, so
+// that the entry's text is that buffer's bytes, trailing spaces left out, with nothing copied.
 Outcome examineRecord(const Examination& at) {
   bool carrierDropped = false;
-  text entryRecord = at.log.readCallerRecord(at.recordNumber);
-  if (!contains(entryRecord, ON_AT)) return Outcome::SKIPPED;
+  char entry[2 * RECORD_SIZE];
+  at.log.readCallerRecordInto(at.recordNumber, entry);
+  std::string_view entryRecord(entry, RECORD_SIZE);
+  // The first "on at" of the record is also the first of the entry's text: one that began in
+  // the joined record would start after it.
+  int onAtPos = findBytes(entryRecord, ON_AT, 1);
+  if (onAtPos == 0) return Outcome::SKIPPED;
 
-  text statusText = fetchRecordBelow(at.log, at.recordNumber - 2);
+  char statusBytes[RECORD_SIZE];
+  std::string_view statusText = fetchRecordBelow(at.log, at.recordNumber - 2, statusBytes);
   if (contains(statusText, CARRIER_DROPPED)) {
-    // From here on the denial is looked for in the entry record itself.
-    statusText = at.log.readCallerRecord(at.recordNumber);
-    text droppedName = cutDroppedName(statusText);
-    if (textEquals(droppedName, SYSOP)) return Outcome::SYSOP_ENTRY;
+    // From here on the denial is looked for in the entry record itself, read once more.
+    at.log.readCallerRecordInto(at.recordNumber, statusBytes);
+    statusText = std::string_view(statusBytes, RECORD_SIZE);
+    std::string_view droppedName = cutDroppedName(statusText);
+    if (droppedName == SYSOP) return Outcome::SYSOP_ENTRY;
     carrierDropped = true;
     at.sink.showDroppedCarrier(droppedName, at.listedCount);
   }
   if (contains(statusText, LOGON_DENIED)) return Outcome::SKIPPED;
 
-  text joinedRecord = fetchRecordBelow(at.log, at.recordNumber - 1);
-  text entryText = trimTrailingSpaces(joinText(entryRecord, joinedRecord));
-  int onAtPos = findText(entryText, ON_AT, 1);
-  text callerName = takeLeft(entryText, onAtPos - 1);
+  std::size_t entryLength =
+      RECORD_SIZE + fetchRecordBelow(at.log, at.recordNumber - 1, entry + RECORD_SIZE).size();
+  std::string_view entryText = trimTrailingSpaces(std::string_view(entry, entryLength));
+  std::string_view callerName = entryText.substr(0, static_cast<std::size_t>(onAtPos - 1));
   if (contains(callerName, NAME_UNAVAILABLE)) return Outcome::SKIPPED;
   if (contains(callerName, SYSOP)) return Outcome::SYSOP_ENTRY;
 
-  text entryLine = layoutEntryLine(entryText, onAtPos, callerName, carrierDropped);
-  at.sink.showEntryLine(entryLine, at.listedCount);
-  at.sink.writeEntryLine(entryLine);
+  EntryLine entryLine = layoutEntryLine(entryText, onAtPos, callerName, carrierDropped);
+  at.sink.showEntryLine(entryLine.bytes(), at.listedCount);
+  at.sink.writeEntryLine(entryLine.bytes());
   return Outcome::LISTED;
 }
 

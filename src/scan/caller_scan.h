@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "scan/caller_log.h"
 #include "text/text.h"
@@ -17,9 +18,10 @@ namespace quorlist {
 class ScanSink {
  public:
   virtual ~ScanSink() = default;
-  virtual void showDroppedCarrier(const text& droppedName, double listedCount) = 0;
-  virtual void showEntryLine(const text& entryLine, double listedCount) = 0;
-  virtual void writeEntryLine(const text& entryLine) = 0;
+  // The bytes handed over live only for the call: copy them to keep them.
+  virtual void showDroppedCarrier(std::string_view droppedName, double listedCount) = 0;
+  virtual void showEntryLine(std::string_view entryLine, double listedCount) = 0;
+  virtual void writeEntryLine(std::string_view entryLine) = 0;
 };
 
 // Walks `log` from record `recordCount` down to record 1 (a count below 1 fetches nothing),

@@ -2,9 +2,21 @@
 // city from column 37, and from column 61 the speed or "DROPPED CARRIER!".
 #pragma once
 
-#include "text/text.h"
+#include <string_view>
 
 namespace quorlist {
+
+// The line in a buffer of its own width: no storage is taken and nothing is copied twice.
+class EntryLine {
+ public:
+  static constexpr int MOST_BYTES = 76;
+  std::string_view bytes() const { return {bytes_, static_cast<std::size_t>(length_)}; }
+
+ private:
+  friend EntryLine layoutEntryLine(std::string_view, int, std::string_view, bool);
+  char bytes_[MOST_BYTES];
+  int length_ = 0;
+};
 
 // Takes the entry's text (the entry record joined to the record below it, trailing spaces
 // removed, at most 128 bytes), `onAtPos` (the 1-based byte position of the first "on at" in
@@ -22,7 +34,7 @@ namespace quorlist {
 //   spaces too.
 // Raises nothing: an entry that breaks the board's pattern still gets a line whose fields keep
 // their columns, with an empty city or speed where there is none to cut.
-text layoutEntryLine(const text& entryText, int onAtPos, const text& callerName,
-                     bool carrierDropped);
+EntryLine layoutEntryLine(std::string_view entryText, int onAtPos, std::string_view callerName,
+                          bool carrierDropped);
 
 }  // namespace quorlist

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/run_error.h"
+#include "text/text.h"
 
 namespace quorlist {
 namespace {
@@ -14,10 +15,10 @@ const std::string WY_2400 = " on at 21:04:33 from RIVERTON, WY,  2400 BAUD,N";
 
 // Lays out `entryText` with the position and name that the scan hands over with it.
 std::string layout(const std::string& entryText, bool carrierDropped = false) {
-  text entry = text::fromBytes(entryText);
-  int onAtPos = findText(entry, "on at", 1);
+  int onAtPos = findBytes(entryText, "on at", 1);
+  std::string_view entry = entryText;
   return std::string(
-      layoutEntryLine(entry, onAtPos, takeLeft(entry, onAtPos - 1), carrierDropped).bytes());
+      layoutEntryLine(entry, onAtPos, entry.substr(0, onAtPos - 1), carrierDropped).bytes());
 }
 
 // An entry line from its fields: name to column 25, the time, three spaces, the city to column

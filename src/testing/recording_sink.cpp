@@ -26,17 +26,17 @@ std::ostream& operator<<(std::ostream& out, const SinkCall& call) {
   return out;
 }
 
-void RecordingSink::showDroppedCarrier(const text& droppedName, double listedCount) {
-  calls.push_back(noticeFor(std::string(droppedName.bytes()), listedCount));
+void RecordingSink::showDroppedCarrier(std::string_view droppedName, double listedCount) {
+  calls.push_back(noticeFor(std::string(droppedName), listedCount));
 }
 
-void RecordingSink::showEntryLine(const text& entryLine, double listedCount) {
-  calls.push_back(shownLine(std::string(entryLine.bytes()), listedCount));
+void RecordingSink::showEntryLine(std::string_view entryLine, double listedCount) {
+  calls.push_back(shownLine(std::string(entryLine), listedCount));
 }
 
-void RecordingSink::writeEntryLine(const text& entryLine) {
+void RecordingSink::writeEntryLine(std::string_view entryLine) {
   if (++writtenCount_ == refusedLine_) raiseRunError(refusal_, refusalWhere_);
-  calls.push_back(writtenLine(std::string(entryLine.bytes())));
+  calls.push_back(writtenLine(std::string(entryLine)));
 }
 
 std::vector<std::string> RecordingSink::writtenLines() const {

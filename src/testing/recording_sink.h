@@ -28,10 +28,10 @@ std::ostream& operator<<(std::ostream& out, const SinkCall& call);
 
 class RecordingSink : public ScanSink {
  public:
-  void showDroppedCarrier(const text& droppedName, double listedCount) override;
-  void showEntryLine(const text& entryLine, double listedCount) override;
+  void showDroppedCarrier(std::string_view droppedName, double listedCount) override;
+  void showEntryLine(std::string_view entryLine, double listedCount) override;
   // Raises the error set by refuseWrittenLine when this is that line, without recording it.
-  void writeEntryLine(const text& entryLine) override;
+  void writeEntryLine(std::string_view entryLine) override;
 
   // The `number`th written line (counting from 1) raises run error `error` at `where` in place
   // of being taken.

@@ -118,8 +118,10 @@ void text::append(std::string_view bytes) {
   int length = length_ + static_cast<int>(bytes.size());
   if (length > capacity()) {
     // `bytes` may lie within this text; keep them apart from the storage that is released.
+    // The storage at least doubles, as for a byte appended, so that a text built up piece by
+    // piece moves its bytes only a few times.
     text joined;
-    joined.reserve(length);
+    joined.reserve(std::max(length, 2 * capacity()));
     std::memcpy(joined.data(), data(), sizeOf(length_));
     std::memcpy(joined.data() + length_, bytes.data(), bytes.size());
     joined.length_ = length;
@@ -167,11 +169,27 @@ text takeMiddle(const text& s, int start, int count) {
 }
 
 int findText(const text& s, const text& pattern, int start) {
+  return findBytes(s.bytes(), pattern.bytes(), start);
+}
+
+int findBytes(std::string_view s, std::string_view pattern, int start) {
   if (start < 1) raiseRunError(ARGUMENT_OUT_OF_RANGE, Position::FIND_TEXT);
-  if (s.length() == 0 || start > s.length()) return 0;
-  if (pattern.length() == 0) return start;
-  std::size_t found = s.bytes().find(pattern.bytes(), sizeOf(start - 1));
-  return found == std::string_view::npos ? 0 : static_cast<int>(found) + 1;
+  if (s.empty() || sizeOf(start) > s.size()) return 0;
+  if (pattern.empty()) return start;
+  if (pattern.size() > s.size()) return 0;
+  // Each place that holds the pattern's first byte is found with memchr and the rest compared
+  // in place: the texts searched are short, and a call per comparison would cost more than it.
+  const char* begin = s.data();
+  const char* lastStart = begin + (s.size() - pattern.size());
+  for (const char* at = begin + (start - 1); at <= lastStart; ++at) {
+    auto left = static_cast<std::size_t>(lastStart - at) + 1;
+    at = static_cast<const char*>(std::memchr(at, pattern.front(), left));
+    if (at == nullptr) return 0;
+    if (std::equal(pattern.begin() + 1, pattern.end(), at + 1)) {
+      return static_cast<int>(at - begin) + 1;
+    }
+  }
+  return 0;
 }
 
 bool holdsTextAt(const text& s, int start, const text& pattern) {

@@ -91,6 +91,9 @@ text takeMiddle(const text& s, int start, int count);
 // `start` lies past its end. An empty pattern in a non-empty `s` is found at `start`. Run error
 // 5 at FIND_TEXT for a `start` below 1, whatever the texts.
 int findText(const text& s, const text& pattern, int start);
+// findText over bytes held anywhere (a record read into a buffer): the same positions and the
+// same error.
+int findBytes(std::string_view s, std::string_view pattern, int start);
 // True when `pattern` stands in `s` from 1-based `start`: what
 // textEquals(takeMiddle(s, start, textLength(pattern)), pattern) tells, without making the cut.
 // Run error 5 at TAKE_MIDDLE, as for that cut, for a start below 1.
