@@ -726,15 +726,19 @@ def main():
     print("\n".join(out))
 
 
+KEPT_SECTIONS = ("\n## The run against the replay of its own calls\n", "\n## quorlist-watch\n")
+
+
 def watcher_section(path):
-    """The watcher's figures at the end of the old file, written by bench/watch.py: kept."""
+    """The sections at the end of the old file that other scripts write, kept: the replay's
+    (bench/replay.sh) and the watcher's (bench/watch.sh)."""
     try:
         with open(path) as f:
             old = f.read()
     except FileNotFoundError:
         return ""
-    start = old.find("\n## quorlist-watch\n")
-    return "" if start < 0 else old[start:]
+    starts = [old.find(heading) for heading in KEPT_SECTIONS if old.find(heading) >= 0]
+    return "" if not starts else old[min(starts):]
 
 
 if __name__ == "__main__":
