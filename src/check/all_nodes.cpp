@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ascii.h"
 #include "diagnosis/report_words.h"
 
 namespace quorlist {
@@ -10,13 +11,6 @@ namespace {
 
 constexpr std::string_view PREFIX = "CALL";
 constexpr std::string_view SUFFIX = ".CFG";
-
-std::string upperCased(std::string name) {
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return name;
-}
 
 bool isNumber(const std::string& node) {
   return node.find_first_not_of("0123456789") == std::string::npos;
@@ -40,8 +34,7 @@ std::string lines(const std::vector<std::string>& all) {
 std::string endingInBrief(const CheckReport& report) {
   if (report.ending.empty()) return "";
   std::string first = report.ending.front();
-  if (!first.empty() && first[0] >= 'A' && first[0] <= 'Z')
-    first[0] = static_cast<char>(first[0] + 32);
+  if (!first.empty()) first[0] = lowerAscii(first[0]);
   return first;
 }
 
@@ -52,7 +45,7 @@ std::vector<std::string> nodesInDirectory(FileSystem& host) {
   std::vector<std::string> nodes;
   if (host.listDirectory(".", names).failed()) return nodes;
   for (const std::string& name : names) {
-    std::string upper = upperCased(name);
+    std::string upper = upperAsciiOf(name);
     if (upper.size() <= PREFIX.size() + SUFFIX.size() || !upper.starts_with(PREFIX) ||
         !upper.ends_with(SUFFIX)) {
       continue;

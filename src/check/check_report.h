@@ -6,15 +6,16 @@
 #include <vector>
 
 #include "diagnosis/check_warnings.h"
+#include "diagnosis/companion_program.h"
 #include "diagnosis/node_check.h"
 
 namespace quorlist {
 
-// The exit statuses of quorlist-check.
+// The exit statuses of quorlist-check; for a command line it cannot use, COMPANION_USAGE_ERROR.
 inline constexpr int CHECK_CLEAN = 0;     // a run would end normally, nothing looks wrong
 inline constexpr int CHECK_WARNINGS = 1;  // a run would end normally, but see the warnings
-inline constexpr int CHECK_FAILS = 2;     // a run would stop with an error or destroy a file
-inline constexpr int CHECK_USAGE_ERROR = 64;
+// A run would stop with an error or destroy a file.
+inline constexpr int CHECK_FAILS = COMPANION_FAILED;
 
 // The warnings (and what they found behind a failure) come from diagnosis/check_warnings.h.
 struct CheckReport : NodeWarnings {

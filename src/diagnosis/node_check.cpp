@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/ascii.h"
 #include "files/file_access.h"
 #include "files/system_errors.h"
+#include "files/whole_file.h"
 #include "output/bulletin_writer.h"
 #include "output/screen.h"
 
@@ -20,22 +22,6 @@ constexpr std::size_t MOST_HEADER_ITEMS = 100000;
 // Host paths separate with "/", or also with a backslash where the file system takes the
 // board's paths as written.
 constexpr const char* SEPARATORS = "/\\";
-
-std::string parentOf(const std::string& path) {
-  std::size_t slash = path.find_last_of(SEPARATORS);
-  if (slash == std::string::npos) return ".";
-  bool isRoot = slash == 0 || (slash == 2 && path[1] == ':');
-  return path.substr(0, isRoot ? slash + 1 : slash);
-}
-
-std::string nameOf(const std::string& path) {
-  std::size_t slash = path.find_last_of(SEPARATORS);
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-char upperAscii(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
 
 // The edit distance of two names without regard to ASCII case.
 std::size_t nameDistance(const std::string& a, const std::string& b) {
@@ -59,8 +45,8 @@ std::size_t nameDistance(const std::string& a, const std::string& b) {
 // one or two characters, the closest first.
 std::vector<std::string> nearNamesOf(FileSystem& host, const std::string& hostPath) {
   std::vector<std::string> names;
-  if (host.listDirectory(parentOf(hostPath), names).failed()) return {};
-  const std::string wanted = nameOf(hostPath);
+  if (host.listDirectory(directoryOf(host, hostPath), names).failed()) return {};
+  const std::string wanted = entryNameOf(host, hostPath);
   std::vector<std::pair<std::size_t, std::string>> near;
   for (const std::string& name : names) {
     std::size_t lengths =
@@ -100,7 +86,7 @@ void findWhatIsNoDirectory(FileSystem& host, PathFacts& facts) {
       return;
     }
   }
-  facts.missingDirectory = parentOf(hostPath);
+  facts.missingDirectory = directoryOf(host, hostPath);
 }
 
 // True when the file system takes the name without the spaces at its end as the same name
@@ -253,7 +239,7 @@ NodeFacts checkNode(const std::vector<std::string>& arguments, FileSystem& host,
   if (!facts.itemError) {
     facts.config = examinePath(host, probe, facts.configName, Position::OPEN_CONFIGURATION);
     if (facts.config.exists) {
-      facts.configBytes = readHostFile(host, facts.config.resolved.hostPath, FILE_BYTES_SHOWN);
+      facts.configBytes = readWholeFile(host, facts.config.resolved.hostPath, FILE_BYTES_SHOWN);
     }
     readItems(host, facts);
   }
@@ -266,7 +252,7 @@ NodeFacts checkNode(const std::vector<std::string>& arguments, FileSystem& host,
   examineItem(facts.bulletinFile, BULLETIN_PATH_ITEM);
   examineItem(facts.headerFile, HEADER_PATH_ITEM);
   if (facts.headerFile && facts.headerFile->exists && !facts.headerFile->badName) {
-    facts.headerBytes = readHostFile(host, facts.headerFile->resolved.hostPath, FILE_BYTES_SHOWN);
+    facts.headerBytes = readWholeFile(host, facts.headerFile->resolved.hostPath, FILE_BYTES_SHOWN);
     readHeader(host, facts);
   }
   runOverOverlay(arguments, host, probe, facts);

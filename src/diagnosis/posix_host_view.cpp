@@ -4,22 +4,22 @@
 // through a descriptor that carries the same flag. A named pipe, a device or a socket is never
 // opened, since opening one acts on it (a pipe's blocked writer is let go, a terminal may become
 // this process's own): each is looked at with stat only, and read as an empty file. Every open
-// carries O_NOCTTY all the same.
+// carries O_NOCTTY all the same. Who holds a lock, the system tells in a file of its own
+// (diagnosis/posix_process_view.h).
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "diagnosis/host_view.h"
+#include "diagnosis/posix_process_view.h"
 #include "diagnosis/read_only_file_system.h"
 #include "files/path_resolution.h"
 #include "files/posix_calls.h"
@@ -62,82 +62,6 @@ Special specialFileKind(const std::string& path) {
     return Special::NONE;
   }
   return S_ISFIFO(status.st_mode) ? Special::PIPE : Special::OTHER;
-}
-
-// The bytes of a small text file of the system (such as /proc/locks), or "".
-std::string systemFileText(const std::string& path) {
-  int descriptor = repeatWhileInterrupted([&] { return ::open(path.c_str(), LOOKING_FLAGS); });
-  if (descriptor < 0) return "";
-  std::string bytes;
-  char block[4096];
-  for (ssize_t got;
-       (got = repeatWhileInterrupted([&] { return ::read(descriptor, block, sizeof block); })) > 0;)
-    bytes.append(block, static_cast<std::size_t>(got));
-  ::close(descriptor);
-  return bytes;
-}
-
-std::vector<std::string> namesIn(const std::string& directory) {
-  std::vector<std::string> names;
-  int descriptor = repeatWhileInterrupted(
-      [&] { return ::open(directory.c_str(), LOOKING_FLAGS | O_DIRECTORY); });
-  if (descriptor < 0) return names;
-  DIR* stream = ::fdopendir(descriptor);
-  if (stream == nullptr) {
-    ::close(descriptor);
-    return names;
-  }
-  listOpenedDirectory(stream, names);
-  return names;
-}
-
-// The process id of a write lock on the file (device, inode) in lines of the form of
-// /proc/locks ("1: POSIX  ADVISORY  WRITE 1234 fe:00:5678 0 EOF"): the id, -1 where the lock
-// belongs to no process (an open file description's), 0 where there is none.
-long writeLockOwner(const std::string& lines, dev_t device, ino_t inode) {
-  std::size_t start = 0;
-  while (start < lines.size()) {
-    std::size_t end = lines.find('\n', start);
-    if (end == std::string::npos) end = lines.size();
-    std::string line = lines.substr(start, end - start);
-    start = end + 1;
-    if (line.find("->") != std::string::npos || line.find(" WRITE ") == std::string::npos) continue;
-    std::size_t at = line.find(" WRITE ") + 7;
-    char* rest = nullptr;
-    long pid = std::strtol(line.c_str() + at, &rest, 10);
-    unsigned long major = std::strtoul(rest, &rest, 16);
-    unsigned long minor = *rest == ':' ? std::strtoul(rest + 1, &rest, 16) : ULONG_MAX;
-    unsigned long number = *rest == ':' ? std::strtoul(rest + 1, &rest, 10) : 0;
-    if (major == major(device) && minor == minor(device) && number == inode) {
-      return pid == 0 ? -1 : pid;
-    }
-  }
-  return 0;
-}
-
-// The process that holds a write lock on the file, as "1234 (name)"; "" where the system does
-// not show it. A process's lock is named in /proc/locks; an open file description's lock (the
-// kind the run takes) only in the fdinfo of a descriptor that holds it.
-std::string lockHolderOf(dev_t device, ino_t inode) {
-  long pid = writeLockOwner(systemFileText("/proc/locks"), device, inode);
-  if (pid < 0) {
-    for (const std::string& process : namesIn("/proc")) {
-      if (process.find_first_not_of("0123456789") != std::string::npos) continue;
-      std::string fdinfo = "/proc/" + process + "/fdinfo";
-      for (const std::string& handle : namesIn(fdinfo)) {
-        if (writeLockOwner(systemFileText(fdinfo + "/" + handle), device, inode) != 0) {
-          pid = std::strtol(process.c_str(), nullptr, 10);
-          break;
-        }
-      }
-      if (pid > 0) break;
-    }
-  }
-  if (pid <= 0) return "";
-  std::string name = systemFileText("/proc/" + std::to_string(pid) + "/comm");
-  while (!name.empty() && name.back() == '\n')
-    name.pop_back();
-  return std::to_string(pid) + (name.empty() ? "" : " (" + name + ")");
 }
 
 // The run's own host file system underneath, read only; its handles are file descriptors, on
@@ -243,7 +167,7 @@ class HostWriteProbe : public WriteProbe {
   std::string lockHolder(const std::string& path) override {
     struct stat status {};
     if (!isUsableName(path) || ::stat(path.c_str(), &status) != 0) return "";
-    return lockHolderOf(status.st_dev, status.st_ino);
+    return writeLockHolder(status.st_dev, status.st_ino);
   }
 
   bool isDevice(const std::string& path) override {
@@ -289,10 +213,8 @@ class HostWriteProbe : public WriteProbe {
   }
   // The quorlist program installed beside this one.
   static std::string runProgramPath() {
-    char buffer[PATH_MAX];
-    ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0) return "";
-    std::string self(buffer, static_cast<std::size_t>(length));
+    const std::string self = runningProgramPath();
+    if (self.empty()) return "";
     return self.substr(0, self.rfind('/') + 1) + "quorlist";
   }
   static int accessRefusal(const std::string& path, int access) {

@@ -5,6 +5,7 @@
 
 #include "files/path_resolution.h"
 #include "files/system_errors.h"
+#include "files/whole_file.h"
 
 namespace quorlist {
 
@@ -106,7 +107,7 @@ WriteOverlay::MemoryFile& WriteOverlay::bytesOf(const std::string& path) {
   MemoryFile& file = files_[path];
   if (file.hostBytesPending) {
     file.hostBytesPending = false;
-    file.bytes = readHostFile(host_, path);
+    file.bytes = readWholeFile(host_, path);
   }
   return file;
 }
@@ -219,22 +220,6 @@ SystemAnswer WriteOverlay::listDirectory(const std::string& directory,
 bool WriteOverlay::entryExists(const std::string& path) {
   if (refusalOnTheWay(path, OpenMode::READ_EXISTING)) return false;
   return holds(path) || host_.entryExists(path);
-}
-
-std::string readHostFile(FileSystem& host, const std::string& path, std::size_t most) {
-  std::string bytes;
-  SystemAnswer opened = host.openFile(path, OpenMode::READ_EXISTING);
-  if (opened.failed()) return bytes;
-  int handle = static_cast<int>(opened.value);
-  std::string block(65536, '\0');
-  while (bytes.size() < most) {
-    SystemAnswer got = host.readAt(handle, bytes.size(), block.data(),
-                                   std::min(block.size(), most - bytes.size()));
-    if (got.failed() || got.value <= 0) break;
-    bytes.append(block.data(), static_cast<std::size_t>(got.value));
-  }
-  host.closeFile(handle);
-  return bytes;
 }
 
 }  // namespace quorlist

@@ -133,8 +133,4 @@ class WriteOverlay : public FileSystem {
   int nextHandle_ = 1;
 };
 
-// The bytes of the file `path` on `host` from its start, at most `most` of them, as far as they
-// read; none when it does not open.
-std::string readHostFile(FileSystem& host, const std::string& path, std::size_t most = SIZE_MAX);
-
 }  // namespace quorlist

@@ -2,19 +2,13 @@
 
 #include <cstdlib>
 
+#include "core/ascii.h"
+
 namespace quorlist {
 
 namespace {
 
 constexpr const char* VARIABLE_PREFIX = "QUORLIST_DRIVE_";
-
-char upperLetter(char letter) {
-  return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 32) : letter;
-}
-
-char lowerLetter(char letter) {
-  return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter + 32) : letter;
-}
 
 }  // namespace
 
@@ -25,11 +19,11 @@ std::optional<std::string> processEnvironment(const std::string& name) {
 }
 
 std::string driveVariableName(char letter) {
-  return VARIABLE_PREFIX + std::string(1, upperLetter(letter));
+  return VARIABLE_PREFIX + std::string(1, upperAscii(letter));
 }
 
 std::optional<std::string> driveSetting(char letter, const EnvironmentLookup& environment) {
-  for (char spelling : {upperLetter(letter), lowerLetter(letter)}) {
+  for (char spelling : {upperAscii(letter), lowerAscii(letter)}) {
     std::optional<std::string> value = environment(VARIABLE_PREFIX + std::string(1, spelling));
     if (value && !value->empty()) return value;
   }

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "files/change_notices.h"
+#include "files/posix_calls.h"
 
 namespace quorlist {
 
@@ -18,14 +19,6 @@ namespace {
 constexpr std::uint32_t WATCHED_EVENTS = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE |
                                          IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
                                          IN_MOVE_SELF | IN_ONLYDIR;
-
-template <typename Call>
-auto repeatWhileInterrupted(Call call) {
-  for (;;) {
-    auto result = call();
-    if (result >= 0 || errno != EINTR) return result;
-  }
-}
 
 class InotifyChangeNotices : public ChangeNotices {
  public:

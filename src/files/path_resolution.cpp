@@ -17,30 +17,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ascii.h"
 #include "files/system_errors.h"
 
 namespace quorlist {
 
 namespace {
-
-char upperAscii(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
-std::string upperCased(std::string_view s) {
-  std::string result(s);
-  for (char& c : result)
-    c = upperAscii(c);
-  return result;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
-  }
-  return true;
-}
 
 std::string_view cutToMaximum(std::string_view path) {
   return path.substr(0, static_cast<std::size_t>(MAX_PATH_LENGTH));
@@ -160,14 +142,14 @@ struct Match {
 // Among the listed names: the one spelled as written, else the one spelled as prepared, else
 // the first in byte order that equals it without regard to case.
 Match chooseEntry(const std::vector<std::string>& names, const std::string& name) {
-  const std::string prepared = upperCased(name);
+  const std::string prepared = upperAsciiOf(name);
   const std::string* exact = nullptr;
   const std::string* upper = nullptr;
   const std::string* folded = nullptr;
   for (const std::string& entry : names) {
     if (entry == name) exact = &entry;
     if (entry == prepared) upper = &entry;
-    if (equalsIgnoringCase(entry, name) && (folded == nullptr || entry < *folded)) {
+    if (equalsIgnoringAsciiCase(entry, name) && (folded == nullptr || entry < *folded)) {
       folded = &entry;
     }
   }
@@ -194,7 +176,7 @@ Match findEntry(FileSystem& fileSystem, const std::string& directory, const std:
 
 text prepareFilePath(const text& path, Position where) {
   if (!isGoodFileName(path)) raiseRunError(BAD_FILE_NAME, where);
-  return text::fromBytes(upperCased(cutToMaximum(path.bytes())));
+  return text::fromBytes(upperAsciiOf(cutToMaximum(path.bytes())));
 }
 
 bool isGoodFileName(const text& path) {
@@ -279,6 +261,14 @@ std::string boardEntryNameOf(const std::string& boardPath) {
   const std::size_t start = separator ? *separator + 1 : afterDrive(boardPath);
   std::string entry = boardPath.substr(start);
   return entry == "." ? std::string() : entry;
+}
+
+std::string directoryOf(FileSystem& fileSystem, const std::string& path) {
+  return fileSystem.takesBoardPaths() ? boardDirectoryOf(path) : hostDirectoryOf(path);
+}
+
+std::string entryNameOf(FileSystem& fileSystem, const std::string& path) {
+  return fileSystem.takesBoardPaths() ? boardEntryNameOf(path) : hostEntryNameOf(path);
 }
 
 }  // namespace quorlist

@@ -77,4 +77,10 @@ std::string hostEntryNameOf(const std::string& hostPath);
 std::string boardDirectoryOf(const std::string& boardPath);
 std::string boardEntryNameOf(const std::string& boardPath);
 
+// The directory that holds the last entry of `path`, and that entry, as `fileSystem` spells the
+// paths it is handed: the board's way for one that takes the board's paths, the host's way for
+// any other.
+std::string directoryOf(FileSystem& fileSystem, const std::string& path);
+std::string entryNameOf(FileSystem& fileSystem, const std::string& path);
+
 }  // namespace quorlist

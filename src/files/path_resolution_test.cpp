@@ -79,6 +79,22 @@ TEST(HostPathPartsTest, BoardPathsSplitAtEitherSeparatorKeepingTheDrive) {
   }
 }
 
+// A file system is handed paths its own way, and splits them so: the host's at "/" alone, one
+// that takes the board's paths at either separator, keeping the drive.
+TEST(HostPathPartsTest, EachFileSystemSplitsThePathsItIsHanded) {
+  struct BoardPaths : testing::MemoryFileSystem {
+    bool takesBoardPaths() const override { return true; }
+  };
+  testing::MemoryFileSystem host;
+  BoardPaths board;
+  EXPECT_EQ(directoryOf(host, "dir\\LOG.DAT"), ".");
+  EXPECT_EQ(entryNameOf(host, "dir\\LOG.DAT"), "dir\\LOG.DAT");
+  EXPECT_EQ(directoryOf(host, "/srv/bbs/LOG.DAT"), "/srv/bbs");
+  EXPECT_EQ(directoryOf(board, "dir\\LOG.DAT"), "dir");
+  EXPECT_EQ(entryNameOf(board, "dir\\LOG.DAT"), "LOG.DAT");
+  EXPECT_EQ(directoryOf(board, "C:LOG.DAT"), "C:.");
+}
+
 TEST(PrepareFilePathTest, EmptyNamesAndWildcardsAreBadFileNames) {
   for (const char* path : {"", "*.DAT", "LOG?.DAT", "C:\\BBS\\*", "?"}) {
     SCOPED_TRACE(path);

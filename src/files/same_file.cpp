@@ -3,39 +3,12 @@
 #include <optional>
 #include <string_view>
 
+#include "core/ascii.h"
 #include "files/path_resolution.h"
 
 namespace quorlist {
 
 namespace {
-
-struct PlacedName {
-  std::string directory;
-  std::string_view name;
-};
-
-// The directory and the last name of a host path. A backslash separates as "/" does, for the paths
-// that a file system taking the board's names is handed as written; a root ("/" or a drive's root)
-// keeps its separator, so that it names the root and not the current directory.
-PlacedName placeOf(const std::string& hostPath) {
-  std::size_t slash = hostPath.find_last_of("/\\");
-  if (slash == std::string::npos) return PlacedName{".", hostPath};
-  bool isRoot = slash == 0 || (slash == 2 && hostPath[1] == ':');
-  std::string directory = hostPath.substr(0, isRoot ? slash + 1 : slash);
-  return PlacedName{directory, std::string_view(hostPath).substr(slash + 1)};
-}
-
-char upperAscii(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
-  }
-  return true;
-}
 
 bool isFileName(std::string_view name) {
   return !name.empty() && name != "." && name != "..";
@@ -49,12 +22,14 @@ bool identify(FileSystem& fileSystem, const std::string& path, FileIdentity& ide
 // system, so they are one file to be when they are one name in one directory.
 bool namesSameFileToBe(FileSystem& fileSystem, const std::string& first,
                        const std::string& second) {
-  PlacedName a = placeOf(first);
-  PlacedName b = placeOf(second);
-  if (!isFileName(a.name) || !equalsIgnoringCase(a.name, b.name)) return false;
+  const std::string name = entryNameOf(fileSystem, first);
+  if (!isFileName(name) || !equalsIgnoringAsciiCase(name, entryNameOf(fileSystem, second))) {
+    return false;
+  }
   FileIdentity directoryA, directoryB;
-  return identify(fileSystem, a.directory, directoryA) &&
-         identify(fileSystem, b.directory, directoryB) && directoryA == directoryB;
+  return identify(fileSystem, directoryOf(fileSystem, first), directoryA) &&
+         identify(fileSystem, directoryOf(fileSystem, second), directoryB) &&
+         directoryA == directoryB;
 }
 
 // As many links in a row as the system itself follows before it gives up (ELOOP).

@@ -11,6 +11,7 @@
 #include "check/check_options.h"
 #include "check/check_report.h"
 #include "core/version.h"
+#include "diagnosis/companion_program.h"
 #include "diagnosis/host_view.h"
 #include "diagnosis/node_check.h"
 #include "diagnosis/report_words.h"
@@ -23,9 +24,7 @@ using quorlist::CheckReport;
 using quorlist::PreviewForm;
 
 int usageError(const std::string& problem) {
-  if (!problem.empty()) std::cerr << "quorlist-check: " << problem << "\n";
-  std::cerr << "Try 'quorlist-check --help' for more information.\n";
-  return quorlist::CHECK_USAGE_ERROR;
+  return quorlist::usageError(std::cerr, "quorlist-check", problem);
 }
 
 // Every line made safe for a terminal: a file name in a message cannot act on it.

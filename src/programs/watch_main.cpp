@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/version.h"
+#include "diagnosis/companion_program.h"
 #include "diagnosis/ending_advice.h"
 #include "diagnosis/host_view.h"
 #include "diagnosis/node_check.h"
@@ -32,11 +33,12 @@ using quorlist::RunError;
 
 int usageError(const std::string& problem) {
   const bool forJournald = quorlist::journaldReadsStandardError();
-  quorlist::sayAtStart(std::cerr, forJournald, quorlist::ERROR_PRIORITY,
-                       "quorlist-watch: " + problem);
-  quorlist::sayAtStart(std::cerr, forJournald, quorlist::INFO_PRIORITY,
-                       "Try 'quorlist-watch --help' for more information.");
-  return quorlist::WATCH_USAGE_ERROR;
+  const quorlist::UsageErrorWords words = quorlist::usageErrorWords("quorlist-watch", problem);
+  if (!words.problem.empty()) {
+    quorlist::sayAtStart(std::cerr, forJournald, quorlist::ERROR_PRIORITY, words.problem);
+  }
+  quorlist::sayAtStart(std::cerr, forJournald, quorlist::INFO_PRIORITY, words.hint);
+  return quorlist::COMPANION_USAGE_ERROR;
 }
 
 RunEnding runNodeSilently(const std::string& node) {

@@ -13,8 +13,6 @@
 
 namespace quorlist {
 
-inline constexpr int WATCH_USAGE_ERROR = 64;
-
 // A web page written after each run of `node`: the bulletin as quorlist-check --preview --html
 // shows it.
 struct HtmlPage {

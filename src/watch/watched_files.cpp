@@ -1,5 +1,6 @@
 #include "watch/watched_files.h"
 
+#include "core/ascii.h"
 #include "files/path_resolution.h"
 
 namespace quorlist {
@@ -14,16 +15,9 @@ bool isDirectory(FileSystem& fileSystem, const std::string& path) {
   return !fileSystem.stampFile(path, stamp).failed() && stamp.isDirectory;
 }
 
-// The directory that holds the last entry of `path`, and that entry, as the file system spells
-// its paths: one that takes the board's paths is handed them as the board writes them.
 void splitPath(FileSystem& fileSystem, const std::string& path, WatchedFile& file) {
-  if (fileSystem.takesBoardPaths()) {
-    file.directory = boardDirectoryOf(path);
-    file.entry = boardEntryNameOf(path);
-  } else {
-    file.directory = hostDirectoryOf(path);
-    file.entry = hostEntryNameOf(path);
-  }
+  file.directory = directoryOf(fileSystem, path);
+  file.entry = entryNameOf(fileSystem, path);
 }
 
 WatchedFile watchedFile(FileSystem& fileSystem, WatchedRole role, const text& path) {
@@ -41,10 +35,6 @@ WatchedFile watchedFile(FileSystem& fileSystem, WatchedRole role, const text& pa
     file.directory = above.directory;
   }
   return file;
-}
-
-char upperAscii(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
 }  // namespace
@@ -88,11 +78,7 @@ std::vector<FileState> lookAt(FileSystem& fileSystem, const std::vector<WatchedF
 }
 
 bool namesEntry(const std::string& name, const std::string& entry) {
-  if (name.size() != entry.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (upperAscii(name[i]) != upperAscii(entry[i])) return false;
-  }
-  return true;
+  return equalsIgnoringAsciiCase(name, entry);
 }
 
 }  // namespace quorlist

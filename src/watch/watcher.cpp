@@ -6,6 +6,7 @@
 
 #include "files/file_access.h"
 #include "files/system_errors.h"
+#include "files/whole_file.h"
 #include "output/bulletin_page.h"
 #include "run/configuration.h"
 
@@ -144,20 +145,8 @@ void Watcher::reportEnding(Node& node, const RunEnding& ending) {
 }
 
 std::string Watcher::readBulletin(const RunEnding& ending) {
-  SystemAnswer opened =
-      parts_.files.openFile(ending.opened.bulletin->hostPath, OpenMode::READ_EXISTING);
-  if (opened.failed()) return "";
-  std::string bytes(ending.bulletinWritten.bytes, '\0');
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    SystemAnswer read = parts_.files.readAt(static_cast<int>(opened.value), got, bytes.data() + got,
-                                            bytes.size() - got);
-    if (read.failed() || read.value == 0) break;
-    got += static_cast<std::size_t>(read.value);
-  }
-  parts_.files.closeFile(static_cast<int>(opened.value));
-  bytes.resize(got);
-  return bytes;
+  return readWholeFile(parts_.files, ending.opened.bulletin->hostPath,
+                       static_cast<std::size_t>(ending.bulletinWritten.bytes));
 }
 
 // Why the page may not go to its file: the file is one the node's run reads, or its bulletin.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "diagnosis/companion_program.h"
 #include "files/change_notices.h"
 #include "files/file_system.h"
 #include "run/run_sequence.h"
@@ -47,7 +48,8 @@ struct WatcherParts {
 // times from its first change.
 inline constexpr int LONGEST_SETTLE_TIMES = 10;
 
-inline constexpr int WATCH_FAILED = 2;
+// A run with --once stopped with an error, or the files cannot be watched.
+inline constexpr int WATCH_FAILED = COMPANION_FAILED;
 
 class Watcher {
  public:

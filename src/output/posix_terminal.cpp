@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "files/posix_calls.h"
 #include "output/terminal_backend.h"
 
 namespace quorlist {
@@ -53,11 +54,10 @@ class PosixTerminal : public TerminalDevice {
   std::size_t send(std::string_view bytes) override {
     std::size_t sent = 0;
     while (!lost_ && sent < bytes.size()) {
-      ssize_t taken = ::write(fd_, bytes.data() + sent, bytes.size() - sent);
+      ssize_t taken = repeatWhileInterrupted(
+          [&] { return ::write(fd_, bytes.data() + sent, bytes.size() - sent); });
       if (taken > 0) {
         sent += static_cast<std::size_t>(taken);
-      } else if (taken < 0 && errno == EINTR) {
-        continue;
       } else {
         lost_ = taken < 0 && errno != EAGAIN && errno != EWOULDBLOCK;
         break;
@@ -72,6 +72,7 @@ class PosixTerminal : public TerminalDevice {
       if (left.count() <= 0) return false;
       pollfd terminal{fd_, POLLOUT, 0};
       int ready = ::poll(&terminal, 1, static_cast<int>(left.count()));
+      // An interrupted wait is taken up again for the time that is left, not repeated whole.
       if (ready < 0 && errno == EINTR) continue;
       if (ready < 0 || (terminal.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) lost_ = true;
       if (ready > 0 && (terminal.revents & POLLOUT) != 0) return true;
@@ -103,11 +104,8 @@ class PosixTerminal : public TerminalDevice {
 };
 
 int openTerminal() {
-  int fd;
-  do {
-    fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return repeatWhileInterrupted(
+      [] { return ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK); });
 }
 
 // Asks the user's locale whether the terminal takes UTF-8, then puts the C locale back so that

@@ -1,0 +1,29 @@
+// What the two companion programs, quorlist-check and quorlist-watch, do alike at their edges:
+// the exit statuses they share, and the words with which each answers a command line it cannot
+// use.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace quorlist {
+
+// A run failed or would fail, or the program could not do its work.
+inline constexpr int COMPANION_FAILED = 2;
+// The command line asks for what the program does not do (the usage status of sysexits.h).
+inline constexpr int COMPANION_USAGE_ERROR = 64;
+
+// A usage error in its two lines: "PROGRAM: PROBLEM", none where the option reader has said
+// what is wrong already; then where to read more.
+struct UsageErrorWords {
+  std::string problem;
+  std::string hint;
+};
+UsageErrorWords usageErrorWords(std::string_view program, const std::string& problem);
+
+// Writes the usage error's lines to `errors`, each made safe for a terminal; answers the exit
+// status for it.
+int usageError(std::ostream& errors, std::string_view program, const std::string& problem);
+
+}  // namespace quorlist
