@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -221,8 +222,66 @@ TEST(WatchProgram, AnErrorIsSaidInTheCheckWordsAsAnErrorOfTheJournal) {
   EXPECT_EQ(ending.exitStatus, 2);
   ProgramEnding check = runWithoutTerminal({{"1"}, node.path(), CHECK_PROGRAM});
   const std::string here = check.standardOutput.substr(check.standardOutput.find("Here: ") + 6);
-  EXPECT_EQ(ending.standardError,
+  // After the check's warnings (the test below), the ending's line.
+  const std::string& journal = ending.standardError;
+  const std::size_t last = journal.rfind('\n', journal.size() - 2) + 1;
+  EXPECT_EQ(journal.substr(last),
             "<3>node 1: Error 76 at pgm-ctr: 20: " + here.substr(0, here.find('\n')) + "\n");
+}
+
+// The check's warnings on a node, each "node 1: " and then the check's own line, and what --once
+// -q writes for cron: nothing while all is well, else only what is not.
+TEST(WatchProgram, TheJournalCarriesTheChecksWarningsAndQuietOnlyWhatIsNotWell) {
+  enum NodeShape { CLEAN, HEADER_WITH_LINE_FEEDS, NO_BULLETIN_FOLDER };
+  const struct {
+    NodeShape shape;
+    std::vector<std::string> arguments;
+    bool forJournald;
+    int status;
+    bool warned;       // the check's warnings come first
+    std::string last;  // the line after them; empty for none
+  } cases[] = {
+      {CLEAN, {"--once", "-q", "1"}, false, 0, false, ""},
+      {CLEAN, {"--once", "--quiet", "1"}, true, 0, false, ""},
+      {HEADER_WITH_LINE_FEEDS, {"--once", "-q", "1"}, false, 0, true, ""},
+      {HEADER_WITH_LINE_FEEDS, {"--once", "1"}, true, 0, true, "<6>node 1: listed 2 calls"},
+      {NO_BULLETIN_FOLDER, {"--once", "-q", "1"}, true, 2, true, "<3>node 1: Error 76"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments) + " on node shape " +
+                 std::to_string(c.shape));
+    ScratchDirectory node;
+    writeTwoCallNode(node);
+    if (c.shape == HEADER_WITH_LINE_FEEDS) node.writeFile("HEADER.TXT", "WELCOME\nTO THE BOARD\n");
+    if (c.shape == NO_BULLETIN_FOLDER) {
+      configureNode(node, "CALLERS.LOG", "BULLETINS/BULLETIN.TXT", "HEADER.TXT");
+    }
+    // The check's warnings, as quorlist-check gives them, before the watcher's run.
+    ProgramEnding check = runWithoutTerminal({{"-q", "1"}, node.path(), CHECK_PROGRAM});
+    std::vector<std::string> expected;
+    std::istringstream report(check.standardOutput);
+    for (std::string line; std::getline(report, line);) {
+      if (line.find(": warning: ") != std::string::npos) {
+        expected.push_back(std::string(c.forJournald ? "<4>" : "") + "node 1: " + line);
+      }
+    }
+    EXPECT_EQ(!expected.empty(), c.warned);
+
+    ProgramCommand command{c.arguments, node.path(), WATCH_PROGRAM};
+    if (c.forJournald) command.environment.push_back("JOURNAL_STREAM=8:4242");
+    ProgramEnding ending = runWithoutTerminal(command);
+    EXPECT_EQ(ending.exitStatus, c.status);
+    std::vector<std::string> lines;
+    std::istringstream journal(ending.standardError);
+    for (std::string line; std::getline(journal, line);)
+      lines.push_back(withoutTimeStamp(line));
+    if (!c.last.empty()) {
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(lines.back().rfind(c.last, 0), 0u) << lines.back();
+      lines.pop_back();
+    }
+    EXPECT_EQ(lines, expected);
+  }
 }
 
 TEST(WatchProgram, KeepsTheBulletinAndItsPageCurrentAsTheBoardWritesItsFiles) {

@@ -51,7 +51,8 @@ std::string separatorFix(const NodeFacts& facts, int itemNumber) {
          std::to_string(itemNumber) + " in " + facts.configName + ".";
 }
 
-std::string openFix(const NodeFacts& facts, int errorNumber, int itemNumber) {
+// `warned`: the warnings are shown before these words, so that they may point to them.
+std::string openFix(const NodeFacts& facts, int errorNumber, int itemNumber, bool warned) {
   const PathFacts* path = facts.pathOf(itemNumber);
   if (path == nullptr) return "";
   std::string item = itemLabel(itemNumber);
@@ -83,10 +84,11 @@ std::string openFix(const NodeFacts& facts, int errorNumber, int itemNumber) {
                " is a device, which a run does not read as a file. Fix: " + correct + ".";
       }
       if (itemNumber == BULLETIN_PATH_ITEM && bulletinNamesAnInput(facts)) {
-        return "item 2 names a file the run reads (see the warning above). Fix: " + correct + ".";
+        return std::string("item 2 names a file the run reads") +
+               (warned ? " (see the warning above)" : "") + ". Fix: " + correct + ".";
       }
-      return shownPath(path->resolved.hostPath) +
-             " is refused to this user (see the warnings above). " + "Fix: " + correct +
+      return shownPath(path->resolved.hostPath) + " is refused to this user" +
+             (warned ? " (see the warnings above)" : "") + ". Fix: " + correct +
              ", or the permissions.";
     case DEVICE_UNAVAILABLE: {
       int cause = path->writeRefusal != 0 ? path->writeRefusal : path->openError;
@@ -101,7 +103,7 @@ std::string openFix(const NodeFacts& facts, int errorNumber, int itemNumber) {
 }
 
 // What the report means for this node, and what to change; empty where nothing more is known.
-std::string fixFor(const NodeFacts& facts, const RunError& error) {
+std::string fixFor(const NodeFacts& facts, const RunError& error, bool warned) {
   int position = error.positionNumber;
   int errorNumber = error.errorNumber;
   if (position == static_cast<int>(Position::OPEN_CONFIGURATION)) {
@@ -153,14 +155,14 @@ std::string fixFor(const NodeFacts& facts, const RunError& error) {
            "shares this bulletin. Fix: if no other run is busy, end the program that holds it.";
   }
   if (errorNumber == DISK_FULL) return "the disk took only part of the bulletin. Fix: free space.";
-  return openFix(facts, errorNumber, itemOfPosition(position));
+  return openFix(facts, errorNumber, itemOfPosition(position), warned);
 }
 
 }  // namespace
 
 std::string adviceGiven(const NodeFacts& facts, const NodeWarnings& report) {
   const RunError& error = *facts.ending.error;
-  std::string fix = fixFor(facts, error);
+  std::string fix = fixFor(facts, error, !report.warnings.empty());
   auto itemCause = report.itemCauses.find(itemOfPosition(error.positionNumber));
   if (itemCause != report.itemCauses.end()) fix = itemCause->second;
   if (!report.anyCause.empty()) fix = report.anyCause;

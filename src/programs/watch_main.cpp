@@ -41,7 +41,29 @@ int usageError(const std::string& problem) {
   return quorlist::COMPANION_USAGE_ERROR;
 }
 
+// The check of a node as its files are since its last run: made once, for the check's warnings
+// and its advice on the run's ending both, and made afresh after the next run.
+class NodeChecks {
+ public:
+  void forget() { facts_.reset(); }
+  const quorlist::NodeFacts& of(const std::string& node) {
+    if (!facts_ || node_ != node) {
+      facts_ = quorlist::checkNode({node}, quorlist::hostFileSystemKeepingTimes(),
+                                   quorlist::hostWriteProbe());
+      node_ = node;
+    }
+    return *facts_;
+  }
+
+ private:
+  std::string node_;
+  std::optional<quorlist::NodeFacts> facts_;
+};
+
+NodeChecks checks;
+
 RunEnding runNodeSilently(const std::string& node) {
+  checks.forget();
   quorlist::SilentScreenBackend silent;
   quorlist::Screen screen(quorlist::WIDE_SCREEN_COLUMNS, silent);
   return quorlist::runQuorlist({node}, quorlist::hostFileSystem(), screen);
@@ -51,12 +73,17 @@ RunEnding runNodeSilently(const std::string& node) {
 // started the watcher, where one did.
 std::string checkAdvice(const std::string& node, const RunError& error,
                         const std::optional<quorlist::ServiceUnit>& unit) {
-  quorlist::NodeFacts facts = quorlist::checkNode({node}, quorlist::hostFileSystemKeepingTimes(),
-                                                  quorlist::hostWriteProbe());
+  const quorlist::NodeFacts& facts = checks.of(node);
   const bool same = facts.ending.error && facts.ending.error->errorNumber == error.errorNumber &&
                     facts.ending.error->positionNumber == error.positionNumber;
   if (!same) return "";
   return unit ? quorlist::adviceOn(facts, *unit) : quorlist::adviceOn(facts);
+}
+
+std::vector<std::string> checkWarnings(const std::string& node) {
+  quorlist::NodeWarnings warnings;
+  quorlist::gatherWarnings(checks.of(node), warnings);
+  return warnings.warnings;
 }
 
 // The web page written in one step; where the unit that started the watcher keeps its folder
@@ -103,15 +130,16 @@ int main(int argc, char** argv) {
   static quorlist::StopRequests requests;
   quorlist::listenForStopRequests(requests, *notices);
   quorlist::Journal journal(std::cerr, quorlist::journaldReadsStandardError(),
-                            quorlist::localTimeStamp);
-  quorlist::Watcher watcher(options, {quorlist::hostFileSystem(), *notices, journal, requests,
-                                      quorlist::WatchClock::now, runNodeSilently,
-                                      [&unit](const std::string& node, const RunError& error) {
-                                        return checkAdvice(node, error, unit);
-                                      },
-                                      [&unit](const std::string& file, const std::string& page) {
-                                        return writePage(file, page, unit);
-                                      }});
+                            quorlist::localTimeStamp, options.quiet);
+  auto advice = [&unit](const std::string& node, const RunError& error) {
+    return checkAdvice(node, error, unit);
+  };
+  auto page = [&unit](const std::string& file, const std::string& bytes) {
+    return writePage(file, bytes, unit);
+  };
+  quorlist::Watcher watcher(
+      options, {quorlist::hostFileSystem(), *notices, journal, requests, quorlist::WatchClock::now,
+                runNodeSilently, advice, page, checkWarnings});
   int status = options.once ? watcher.runOnce() : watcher.watch();
   if (requests.stop) quorlist::stoppedAsRequested();
   return status;

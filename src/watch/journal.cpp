@@ -11,8 +11,9 @@
 
 namespace quorlist {
 
-Journal::Journal(std::ostream& out, bool forJournald, std::function<std::string()> timeStamp)
-    : out_(out), forJournald_(forJournald), timeStamp_(std::move(timeStamp)) {}
+Journal::Journal(std::ostream& out, bool forJournald, std::function<std::string()> timeStamp,
+                 bool quiet)
+    : out_(out), forJournald_(forJournald), timeStamp_(std::move(timeStamp)), quiet_(quiet) {}
 
 void Journal::say(int priority, const std::string& line) {
   if (forJournald_) {

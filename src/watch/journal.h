@@ -15,16 +15,23 @@ namespace quorlist {
 
 // The priorities systemd's journal reads from a line's "<N>" prefix.
 inline constexpr int ERROR_PRIORITY = 3;
+inline constexpr int WARNING_PRIORITY = 4;
 inline constexpr int INFO_PRIORITY = 6;
 
 class Journal {
  public:
   // `forJournald`: the lines are read by systemd's journal. `timeStamp` gives the time that
-  // leads each line otherwise.
-  Journal(std::ostream& out, bool forJournald, std::function<std::string()> timeStamp);
+  // leads each line otherwise. `quiet`: the info lines are left out (a run that ended normally,
+  // the watcher's own comings and goings), so that nothing is written while all is well.
+  Journal(std::ostream& out, bool forJournald, std::function<std::string()> timeStamp,
+          bool quiet = false);
 
   void error(const std::string& line) { say(ERROR_PRIORITY, line); }
-  void info(const std::string& line) { say(INFO_PRIORITY, line); }
+  // Something that looks wrong although the run may end normally (a warning of the check).
+  void warning(const std::string& line) { say(WARNING_PRIORITY, line); }
+  void info(const std::string& line) {
+    if (!quiet_) say(INFO_PRIORITY, line);
+  }
 
  private:
   void say(int priority, const std::string& line);
@@ -32,6 +39,7 @@ class Journal {
   std::ostream& out_;
   bool forJournald_;
   std::function<std::string()> timeStamp_;
+  bool quiet_;
 };
 
 // True when systemd's journal reads this process's standard error (JOURNAL_STREAM is set).

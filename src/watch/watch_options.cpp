@@ -10,7 +10,7 @@ namespace quorlist {
 
 const char* const WATCH_USAGE =
     "Usage: quorlist-watch [-C DIR] [--settle SECONDS] [--poll SECONDS]\n"
-    "                      [--html NODE=FILE]... [--once] NODE...\n"
+    "                      [--html NODE=FILE]... [--once] [-q] NODE...\n"
     "       quorlist-watch --help | --version\n"
     "Keeps each NODE's bulletin current: runs the node as 'quorlist NODE' would whenever its\n"
     "configuration file, caller log or header file changes, and says how each run ended.\n"
@@ -21,6 +21,7 @@ const char* const WATCH_USAGE =
     "                     notices (for folders shared over a network)\n"
     "  --html NODE=FILE   after each run of NODE, write its bulletin as a web page to FILE\n"
     "  --once             run each node once and exit\n"
+    "  -q, --quiet        say only what is not well: warnings, errors, files missing\n"
     "  --help             print this help and exit\n"
     "  --version          print the version and exit\n"
     "\n"
@@ -30,13 +31,14 @@ const char* const WATCH_USAGE =
 
 namespace {
 
-enum OptionCode { SETTLE = 256, POLL, HTML, ONCE, HELP, VERSION_OPTION };
+enum OptionCode { SETTLE = 256, POLL, HTML, ONCE, QUIET, HELP, VERSION_OPTION };
 
 const option LONG_OPTIONS[] = {
     {"settle", required_argument, nullptr, SETTLE},
     {"poll", required_argument, nullptr, POLL},
     {"html", required_argument, nullptr, HTML},
     {"once", no_argument, nullptr, ONCE},
+    {"quiet", no_argument, nullptr, QUIET},
     {"help", no_argument, nullptr, HELP},
     {"version", no_argument, nullptr, VERSION_OPTION},
     {nullptr, 0, nullptr, 0},
@@ -140,7 +142,7 @@ WatchOptions readWatchOptions(int argc, char** argv, const std::optional<Service
   WatchOptions options;
   optind = 0;  // a fresh scan, also when called more than once
   opterr = 0;  // getopt_long says nothing itself; the refused option is said below
-  for (int code; (code = getopt_long(argc, argv, ":C:", LONG_OPTIONS, nullptr)) != -1;) {
+  for (int code; (code = getopt_long(argc, argv, ":C:q", LONG_OPTIONS, nullptr)) != -1;) {
     const std::string argument = optarg == nullptr ? "" : optarg;
     switch (code) {
       case 'C':
@@ -167,6 +169,10 @@ WatchOptions readWatchOptions(int argc, char** argv, const std::optional<Service
       }
       case ONCE:
         options.once = true;
+        break;
+      case 'q':
+      case QUIET:
+        options.quiet = true;
         break;
       case HELP:
         options.help = true;

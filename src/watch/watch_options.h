@@ -26,6 +26,7 @@ struct WatchOptions {
   std::optional<std::chrono::milliseconds> poll;  // look at the files this often instead
   std::vector<HtmlPage> pages;                    // --html, in the order given
   bool once = false;
+  bool quiet = false;  // -q: the journal leaves out what says that all is well
   bool help = false;
   bool version = false;
   std::vector<std::string> nodes;  // each operand one node argument, in the order given

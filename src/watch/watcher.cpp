@@ -131,7 +131,27 @@ void Watcher::runNode(Node& node) {
   if (!ending.error && !node.pageFile.empty()) writePage(node, ending);
 }
 
+// The check's warnings on the node, said when they are not the ones said last (at the node's
+// first run, and after a change of its files), each once, before what follows from them.
+void Watcher::reportWarnings(Node& node) {
+  if (!parts_.checkWarnings) return;
+  std::vector<std::string> warnings;
+  for (const std::string& warning : parts_.checkWarnings(node.name)) {
+    if (std::find(warnings.begin(), warnings.end(), warning) == warnings.end()) {
+      warnings.push_back(warning);
+    }
+  }
+  if (node.warningsSaid == warnings) return;
+  if (warnings.empty() && node.warningsSaid) {
+    parts_.journal.info("node " + node.name + ": the check's warnings no longer apply");
+  }
+  for (const std::string& warning : warnings)
+    parts_.journal.warning("node " + node.name + ": " + warning);
+  node.warningsSaid = std::move(warnings);
+}
+
 void Watcher::reportEnding(Node& node, const RunEnding& ending) {
+  reportWarnings(node);
   if (!ending.error) {
     node.lastError.clear();
     parts_.journal.info(normalEndingLine(node.name, ending, ending.opened.bulletin->hostPath));
@@ -187,7 +207,10 @@ void Watcher::settleNode(Node& node) {
   if (const FileState* missing = firstMissing(now)) {
     std::string note = "node " + node.name + ": " + roleName(missing->role) + " " +
                        missing->hostPath + " does not exist; the node runs again once it is back";
-    if (note != node.lastNote) parts_.journal.info(note);
+    if (note != node.lastNote) {
+      reportWarnings(node);
+      parts_.journal.info(note);
+    }
     node.lastNote = note;
     node.baseline = now;
     return;

@@ -42,6 +42,9 @@ struct WatcherParts {
   std::function<std::string(const std::string& node, const RunError& error)> adviseOn;
   // Writes `page` to `file` in one step; the reason when it cannot, else empty.
   std::function<std::string(const std::string& file, const std::string& page)> writePage;
+  // The check's warnings on `node` as its files are now, each a line in the check's words; none
+  // asked where none is given.
+  std::function<std::vector<std::string>(const std::string& node)> checkWarnings = {};
 };
 
 // A burst of changes that never lets the files settle still gives a run after this many settle
@@ -72,12 +75,14 @@ class Watcher {
     std::string lastError;  // the error line said last, until a run ends otherwise
     std::string lastNote;   // the note on a missing file said last, until the next run
     std::string lastPageError;
+    std::optional<std::vector<std::string>> warningsSaid;  // the check's warnings said last
     std::string pageFile;
   };
 
   void learnFiles(Node& node);
   void runNode(Node& node);
   void reportEnding(Node& node, const RunEnding& ending);
+  void reportWarnings(Node& node);
   void writePage(Node& node, const RunEnding& ending);
   std::string pageClash(const Node& node, const RunEnding& ending);
   std::string readBulletin(const RunEnding& ending);

@@ -110,7 +110,8 @@ struct Board {
                     [this](const std::string& file, const std::string& page) {
                       pages[file] = page;
                       return std::string();
-                    }});
+                    },
+                    [this](const std::string&) { return warnings; }});
   }
   RunEnding run(const std::string& node) {
     runTimes.push_back(notices.now - WatchClock::time_point{});
@@ -141,6 +142,7 @@ struct Board {
   std::vector<WatchClock::duration> runTimes;
   std::function<void()> duringRun;
   std::map<std::string, std::string> pages;
+  std::vector<std::string> warnings;  // the check's, as it would find them now
 };
 
 class WatcherTest : public ::testing::Test, public Board {};
@@ -432,6 +434,52 @@ TEST_F(WatcherTest, TheWebPageNeverGoesOverTheNodesOwnFiles) {
               std::string::npos)
         << journalLines().back();
   }
+}
+
+}  // namespace
+}  // namespace quorlist
+
+namespace quorlist {
+namespace {
+
+// The check's warnings are said when they change: at the first run, and after a change of the
+// files that changes them, each once, before the run's ending or the note on a missing file; a
+// run that finds the same ones again says none of them.
+TEST_F(WatcherTest, TheChecksWarningsAreSaidOnceEachWhenTheyChange) {
+  warnings = {"CALL1.CFG:4: warning: A", "warning: B", "warning: B"};
+  notices.script(100ms, [this] { append(); });
+  notices.script(2s, [this] {
+    warnings = {"warning: B"};
+    append();
+  });
+  notices.script(4s, [this] {
+    warnings = {};
+    append();
+  });
+  notices.script(6s, [this] {
+    warnings = {"HEAD.TXT:1: warning: C"};
+    files.removeFile("HEAD.TXT");
+    notices.changed("HEAD.TXT");
+  });
+  watch();
+  std::vector<std::string> lines = journalLines();
+  for (std::string& line : lines) {
+    if (line.rfind("<6>node 1: listed ", 0) == 0) line = "<6>node 1: listed";
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "<4>node 1: CALL1.CFG:4: warning: A",
+                       "<4>node 1: warning: B",
+                       "<6>node 1: listed",
+                       "<6>node 1: listed",
+                       "<4>node 1: warning: B",
+                       "<6>node 1: listed",
+                       "<6>node 1: the check's warnings no longer apply",
+                       "<6>node 1: listed",
+                       "<4>node 1: HEAD.TXT:1: warning: C",
+                       "<6>node 1: the header file HEAD.TXT does not exist; the node runs again "
+                       "once it is back",
+                       "<6>quorlist-watch: stopped as asked",
+                   }));
 }
 
 }  // namespace
