@@ -7,6 +7,7 @@
 #include "scan/caller_scan.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "scan/entry_line.h"
@@ -38,11 +39,11 @@ std::string_view fetchRecordBelow(CallerLog& log, std::int64_t recordNumber, cha
 // Only the byte 32 is trimmed: a byte 0 from a record read past the end of the file stays.
 // The spaces that fill a record's end are passed over 8 at a time.
 std::string_view trimTrailingSpaces(std::string_view s) {
-  constexpr std::string_view EIGHT_SPACES = "        ";
+  constexpr std::uint64_t EIGHT_SPACES = 0x2020202020202020U;
   std::size_t last = s.size();
-  while (last >= EIGHT_SPACES.size() &&
-         s.substr(last - EIGHT_SPACES.size(), EIGHT_SPACES.size()) == EIGHT_SPACES) {
-    last -= EIGHT_SPACES.size();
+  for (std::uint64_t word = 0; last >= sizeof word; last -= sizeof word) {
+    std::memcpy(&word, s.data() + last - sizeof word, sizeof word);
+    if (word != EIGHT_SPACES) break;
   }
   while (last > 0 && s[last - 1] == ' ')
     --last;

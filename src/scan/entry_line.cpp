@@ -10,6 +10,7 @@
 #include "scan/entry_line.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "text/text.h"
@@ -64,9 +65,14 @@ void placeLogonTime(char* line, std::string_view entryText, int fromPos) {
   copyTo(line, TIME_COLUMN, middle(entryText, std::max(1, fromPos - 9), TIME_LENGTH));
 }
 
-bool isNonZeroDigit(char c) {
-  return c >= '1' && c <= '9';
-}
+// The bytes that may end a city: the digits 1 to 9, and a comma when two spaces follow it.
+constexpr std::array<bool, 256> CITY_STOPS = [] {
+  std::array<bool, 256> stops{};
+  for (unsigned char c = '1'; c <= '9'; ++c)
+    stops[c] = true;
+  stops[static_cast<unsigned char>(',')] = true;
+  return stops;
+}();
 
 // The city stops at the first comma followed by two spaces, or at the first digit 1 to 9,
 // looked for from the byte after "from" on. A stop past `longest` bytes from the city's start
@@ -76,9 +82,9 @@ int findCityEnd(std::string_view entryText, int fromPos, int longest) {
   int last = std::min(length, fromPos + 5 + longest - 1);
   for (int p = fromPos + 4; p <= last; ++p) {
     char c = entryText[sizeOf(p - 1)];
-    if (isNonZeroDigit(c)) return p;
-    if (c == ',' && p + 2 <= length && entryText[sizeOf(p)] == ' ' &&
-        entryText[sizeOf(p + 1)] == ' ') {
+    if (!CITY_STOPS[static_cast<unsigned char>(c)]) continue;
+    if (c != ',') return p;
+    if (p + 2 <= length && entryText[sizeOf(p)] == ' ' && entryText[sizeOf(p + 1)] == ' ') {
       return p;
     }
   }

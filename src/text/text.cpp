@@ -168,28 +168,12 @@ text takeMiddle(const text& s, int start, int count) {
   return text::fromBytes(middleBytes(s, start, count));
 }
 
-int findText(const text& s, const text& pattern, int start) {
-  return findBytes(s.bytes(), pattern.bytes(), start);
+void raiseFindStartOutOfRange() {
+  raiseRunError(ARGUMENT_OUT_OF_RANGE, Position::FIND_TEXT);
 }
 
-int findBytes(std::string_view s, std::string_view pattern, int start) {
-  if (start < 1) raiseRunError(ARGUMENT_OUT_OF_RANGE, Position::FIND_TEXT);
-  if (s.empty() || sizeOf(start) > s.size()) return 0;
-  if (pattern.empty()) return start;
-  if (pattern.size() > s.size()) return 0;
-  // Each place that holds the pattern's first byte is found with memchr and the rest compared
-  // in place: the texts searched are short, and a call per comparison would cost more than it.
-  const char* begin = s.data();
-  const char* lastStart = begin + (s.size() - pattern.size());
-  for (const char* at = begin + (start - 1); at <= lastStart; ++at) {
-    auto left = static_cast<std::size_t>(lastStart - at) + 1;
-    at = static_cast<const char*>(std::memchr(at, pattern.front(), left));
-    if (at == nullptr) return 0;
-    if (std::equal(pattern.begin() + 1, pattern.end(), at + 1)) {
-      return static_cast<int>(at - begin) + 1;
-    }
-  }
-  return 0;
+int findText(const text& s, const text& pattern, int start) {
+  return findBytes(s.bytes(), pattern.bytes(), start);
 }
 
 bool holdsTextAt(const text& s, int start, const text& pattern) {

@@ -9,6 +9,8 @@
 // never takes storage from the heap; only a longer text (a long header item or path) does.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace quorlist {
@@ -92,8 +94,8 @@ text takeMiddle(const text& s, int start, int count);
 // 5 at FIND_TEXT for a `start` below 1, whatever the texts.
 int findText(const text& s, const text& pattern, int start);
 // findText over bytes held anywhere (a record read into a buffer): the same positions and the
-// same error.
-int findBytes(std::string_view s, std::string_view pattern, int start);
+// same error. Defined here, so that a search for a fixed word is compiled for that word.
+inline int findBytes(std::string_view s, std::string_view pattern, int start);
 // True when `pattern` stands in `s` from 1-based `start`: what
 // textEquals(takeMiddle(s, start, textLength(pattern)), pattern) tells, without making the cut.
 // Run error 5 at TAKE_MIDDLE, as for that cut, for a start below 1.
@@ -108,5 +110,28 @@ text charText(int code);
 // `s` without the bytes of value 32 at its start; the first other byte (a tab too) and all
 // after it stay. The empty text when `s` holds spaces only.
 text trimLeadingSpaces(const text& s);
+
+// Run error 5 at FIND_TEXT: findBytes's error, raised out of line.
+[[noreturn]] void raiseFindStartOutOfRange();
+
+inline int findBytes(std::string_view s, std::string_view pattern, int start) {
+  if (start < 1) raiseFindStartOutOfRange();
+  if (s.empty() || static_cast<std::size_t>(start) > s.size()) return 0;
+  if (pattern.empty()) return start;
+  if (pattern.size() > s.size()) return 0;
+  // Each place that holds the pattern's first byte is found with memchr and the rest compared
+  // in place: the texts searched are short, and a call per comparison would cost more than it.
+  const char* begin = s.data();
+  const char* lastStart = begin + (s.size() - pattern.size());
+  for (const char* at = begin + (start - 1); at <= lastStart; ++at) {
+    auto left = static_cast<std::size_t>(lastStart - at) + 1;
+    at = static_cast<const char*>(std::memchr(at, pattern.front(), left));
+    if (at == nullptr) return 0;
+    if (std::equal(pattern.begin() + 1, pattern.end(), at + 1)) {
+      return static_cast<int>(at - begin) + 1;
+    }
+  }
+  return 0;
+}
 
 }  // namespace quorlist
