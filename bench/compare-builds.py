@@ -76,14 +76,14 @@ def make_nodes(root, work):
         data = open(os.path.join(corpus, "item_reader_fuzz", name), "rb").read()
         add_header_node(nodes, example, "items-" + name, data[1:])
     rng = random.Random(25)
-    for number in range(40):
+    for number in range(100):
         pieces = [rng.choice([b"Welcome", b" ", b"\t", b",", b"\r", b"\n", b"\r\n", b"\"", b"\x1a",
                               b"x" * rng.randint(100, 300), bytes([rng.randint(0, 255)])])
                   for _ in range(rng.randint(0, 200))]
         add_header_node(nodes, example, "random-header-%02d" % number, b"".join(pieces))
     add_header_node(nodes, example, "long-header-item", b"y" * 32750 + b"\r\n" + b"z" * 32751)
     add_header_node(nodes, example, "long-quoted-item", b"  \"" + b"q,\r\n" * 9000 + b"\"\r\n")
-    for number in range(40):
+    for number in range(200):
         add_log_node(nodes, example, "random-log-%02d" % number, random_log(rng))
     return sorted(os.path.join(nodes, name) for name in os.listdir(nodes))
 

@@ -4,7 +4,7 @@ bench/RESULTS.md; bench/replay.sh builds the programs and calls it.
 
     replay-bench.py BUILD_DIR REPO_ROOT RESULTS_MD [BEFORE_BINARY BEFORE_NAME]
 
-For the worst and the typical node of bench/make-node.py, in BUILD_DIR/replay/<kind>:
+For the worst and the typical node of bench/make-node.py, in BUILD_DIR/replay-results/<kind>:
 - one run of quorlist traced (strace -f -y -xx) is turned into the replay's script
   (bench/replay-script.py), and the replay must leave the very bulletin the run leaves;
 - instructions (callgrind) of quorlist, the replay, today's floor (bench/floor.c) and a bare C
@@ -51,7 +51,10 @@ def instructions(argv, node, out, name):
     memmem = sum(int(m.group(1).replace(",", ""))
                  for m in re.finditer(r"^\s*([\d,]+) \([\d. ]+%\)\s+\S*memmem\.c:memmem", report,
                                       re.M))
-    return total, memmem
+    inclusive = subprocess.run(["callgrind_annotate", "--inclusive=yes", dump],
+                               capture_output=True, text=True, check=True).stdout
+    in_main = re.search(r"^\s*([\d,]+) \([\d. ]+%\)\s+\S*:main \[", inclusive, re.M)
+    return total, memmem, int(in_main.group(1).replace(",", "")) if in_main else 0
 
 
 def peak_rss_kb(argv, node, out, name):
@@ -104,7 +107,7 @@ def make_script(quorlist, node, out, root):
 
 
 def measure(build, root, kind, before):
-    out = os.path.join(build, "replay", kind)
+    out = os.path.join(build, "replay-results", kind)
     node = os.path.join(out, "node")
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
@@ -173,16 +176,18 @@ def section(results, root, before_name):
         f = results[kind]
         lines += ["### %s node" % ("Worst-case" if kind == "worst" else "Typical"), "",
                   "The replay's script: %s." % f["script"], "",
-                  "| program | instructions | beyond the replay | peak memory |",
-                  "| --- | ---: | ---: | ---: |"]
+                  "| program | instructions | beyond the replay | before main (the loader, "
+                  "static set-up) | peak memory |",
+                  "| --- | ---: | ---: | ---: | ---: |"]
         base = f["instructions"]["replay"][0]
         for name, label in [("bare", "bare C start"), ("replay", "replay of the run's calls"),
                             ("floor", "today's floor (`bench/floor.c`)")] + who:
-            total, memmem = f["instructions"][name]
+            total, memmem, in_main = f["instructions"][name]
             note = " (%.0f%% in memmem)" % (100.0 * memmem / total) if memmem else ""
             rss = "%d KiB" % f["rss"][name] if name in f["rss"] else ""
-            lines.append("| %s | %s%s | %s | %s |" % (label, "{:,}".format(total), note,
-                                                      "{:+,}".format(total - base), rss))
+            lines.append("| %s | %s%s | %s | %s | %s |" % (
+                label, "{:,}".format(total), note, "{:+,}".format(total - base),
+                "{:,}".format(total - in_main), rss))
         lines += ["", "| pair (B against A) | wall time, median of ratios | CPU time, median "
                   "of ratios | medians A : B (CPU) |", "| --- | ---: | ---: | ---: |"]
         for (b, a), figures in f["pairs"].items():
@@ -198,6 +203,18 @@ def section(results, root, before_name):
                       sorted(f["calls"][name].items())))
                       for name, label in who + [("replay", "the replay")]) + ".", ""]
     worst, typical = results["worst"], results["typical"]
+    floor_total, floor_memmem, _ = worst["instructions"]["floor"]
+    lines += ["Today's floor is no limit: it looks for its words with the C library's generic "
+              "`memmem`, which takes %.0f%% of its instructions on the worst node (callgrind), "
+              "so that it does more work between its calls than the run now does. The replay "
+              "does none." % (100.0 * floor_memmem / floor_total), "",
+              "Against a bare C start the typical run cannot come nearer than its own calls "
+              "allow: opening, truncating and writing the bulletin cost the replay itself the "
+              "ratio to a bare start that the typical node's table gives. Most of what the run "
+              "spends beyond its replay at that size "
+              "comes before main: the dynamic loader binds each C library function the program "
+              "calls (full RELRO, `-z now`, kept for hardening), which a bare C start that "
+              "calls almost none does not pay.", ""]
     replay_ratio = worst["pairs"][("quorlist", "replay")]["wall"][0]
     start_ratio = typical["pairs"][("quorlist", "bare")]["cpu"][0]
     replay_start = typical["pairs"][("replay", "bare")]["cpu"][0]
