@@ -64,9 +64,14 @@ std::int16_t blankLineCount(float trailingBlankLines) {
 // Sixteen bytes side by side: each operation acts on all of them at once.
 using SixteenBytes = unsigned char __attribute__((vector_size(16)));
 
-SixteenBytes withoutControlBytes(SixteenBytes bytes) {
+// Taken and given through memory, not by value: a 32-bit x86 build without SSE would pass a
+// vector by value in another way than one with it.
+void copyWithoutControlBytes(const char* from, char* to) {
+  SixteenBytes bytes;
+  std::memcpy(&bytes, from, sizeof bytes);
   auto control = reinterpret_cast<SixteenBytes>((bytes < 32) | (bytes == 127));
-  return (bytes & ~control) | (control & ' ');
+  bytes = (bytes & ~control) | (control & ' ');
+  std::memcpy(to, &bytes, sizeof bytes);
 }
 
 // `line` with each control byte a space, into `plain`: 16 bytes at a time, the last 16 taken
@@ -78,12 +83,7 @@ void copyPlain(std::string_view line, char* plain) {
       plain[at] = isControlByte(line[at]) ? ' ' : line[at];
     return;
   }
-  auto copyAt = [&](std::size_t at) {
-    SixteenBytes bytes;
-    std::memcpy(&bytes, line.data() + at, WIDTH);
-    bytes = withoutControlBytes(bytes);
-    std::memcpy(plain + at, &bytes, WIDTH);
-  };
+  auto copyAt = [&](std::size_t at) { copyWithoutControlBytes(line.data() + at, plain + at); };
   for (std::size_t at = 0; at + WIDTH <= line.size(); at += WIDTH)
     copyAt(at);
   copyAt(line.size() - WIDTH);
