@@ -78,7 +78,8 @@ void checkOnce(const CheckInput& input) {
   AllowingWriteProbe probe;
 
   NodeFacts facts = checkNode({"1"}, files, probe);
-  CheckReport report = reportOn(facts);
+  OverlayFixTrial trial(facts, {"1"}, files, probe);
+  CheckReport report = reportOn(facts, &trial);
 
   requireThat(files.writeCalls() == 0 && files.openFileCount() == 0 && namesHere(files) == before,
               "the check writes nothing, creates nothing and leaves nothing open");

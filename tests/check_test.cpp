@@ -153,7 +153,7 @@ const Case CASES[] = {
      },
      2,
      {"warning: item 4 (maxEntries) reads \"HEADER.TXT\", which is no number, as 0: the items "
-      "look shifted",
+      "are shifted",
       "Here: a comma inside the path of item 1 ends it there and shifts every later item. Fix: "
       "put line 1 of CALL1.CFG between double quotes: \"LOGS,OLD/CALLERS.LOG\" becomes "
       "\"\"LOGS,OLD/CALLERS.LOG\"\"."},
@@ -289,7 +289,8 @@ const Case CASES[] = {
     {"an unclosed quote in the configuration",
      [](auto& node) { node.writeFile("CALL1.CFG", bigConfigurationWithAnUnmatchedQuote()); },
      2,
-     {"Here: item 1 is longer than 32,750 bytes"},
+     {"Here: item 1 (from line 1) is longer than 32,750 bytes: it opens with a double quote that "
+      "is never closed. Fix: close the quote in CALL1.CFG."},
      "Error 15 at pgm-ctr: 11"},
     {"a listing limit beyond single precision",
      [](auto& node) {
@@ -334,7 +335,8 @@ const Case CASES[] = {
        node.writeFile("HEADER.TXT", "Welcome\r\n\"" + std::string(33000, '=') + "\r\n");
      },
      2,
-     {"Here: an item of the header file is longer than 32,750 bytes"},
+     {"Here: the item of the header file from line 2 is longer than 32,750 bytes: it opens with a "
+      "double quote that is never closed."},
      "Error 15 at pgm-ctr: 23"},
     {"a caller log that is a directory",
      [](auto& node) {
@@ -361,6 +363,16 @@ const Case CASES[] = {
      2,
      {"Here: BULLDIR is a directory, not a file."},
      "Error 75 at pgm-ctr: 20"},
+    // The null device reads as empty, which the check can foretell; another device it cannot.
+    {"a header that is the null device",
+     [](auto& node) { configureNode(node, "CALLERS.LOG", "BULLETIN.TXT", "/dev/null"); },
+     0,
+     {"A run would list 2 calls"}},
+    {"a header device behind a bulletin the run cannot open",
+     [](auto& node) { configureNode(node, "CALLERS.LOG", "NOPE/BULLETIN.TXT", "/dev/zero"); },
+     2,
+     {"warning: item 2 (the bulletin's path): the directory NOPE does not exist"},
+     "Error 76 at pgm-ctr: 20"},
     {"a bulletin that is a named pipe without a reader",
      [](auto& node) {
        makeFifo(node.at("PIPE"));
@@ -469,6 +481,76 @@ TEST(Check, PredictsHowTheRunEndsAndSaysWhy) {
     expectPrediction(terminal, c);
 }
 
+// What a device gives a run that reads it, the check does not read and cannot know: it says so
+// and claims no ending, where the real run stops on the device's bytes.
+TEST(Check, ClaimsNoEndingWhereADeviceDecidesIt) {
+  struct Device {
+    const char* what;
+    std::function<void(const ScratchDirectory&)> arrange;
+    std::string phrase;
+    std::string report;  // what the real run then shows
+  };
+  const Device DEVICES[] = {
+      {"a header that gives bytes without end",
+       [](auto& node) { configureNode(node, "CALLERS.LOG", "BULLETIN.TXT", "/dev/zero"); },
+       "How a run would end cannot be known beforehand: it reads the header file /dev/zero, a "
+       "device, which the check does not read.",
+       "Error 15 at pgm-ctr: 23"},
+      {"a configuration file that is a device",
+       [](auto& node) {
+         std::filesystem::remove(node.at("CALL1.CFG"));
+         std::filesystem::create_symlink("/dev/zero", node.at("CALL1.CFG"));
+       },
+       "How a run would end cannot be known beforehand: it reads the configuration file "
+       "CALL1.CFG, a device, which the check does not read.",
+       "Error 15 at pgm-ctr: 11"},
+  };
+  TmuxSession terminal;
+  for (const Device& device : DEVICES) {
+    SCOPED_TRACE(device.what);
+    ScratchDirectory node;
+    writeTwoCallNode(node);
+    device.arrange(node);
+    ProgramEnding checked = check(node, {"1"});
+    EXPECT_EQ(checked.exitStatus, 2);
+    EXPECT_TRUE(says(checked, device.phrase));
+    EXPECT_EQ(checked.standardOutput.find("A run would list"), std::string::npos);
+    EXPECT_EQ(checked.standardOutput.find("A run would stop"), std::string::npos);
+    EXPECT_EQ(reportOnScreen(terminal.run({{"1"}, node.path()})), device.report);
+  }
+}
+
+// A named pipe as the bulletin whose lock another run holds while it writes into it: a run
+// waits for the lock, as for a file's, and the check names the holder.
+TEST(Check, APipeHeldByARunsLock) {
+  TmuxSession terminal;
+  ScratchDirectory node;
+  writeTwoCallNode(node);
+  makeFifo(node.at("PIPE"));
+  configureNode(node, "CALLERS.LOG", "PIPE", "HEADER.TXT");
+  // Opened for reading and writing, the pipe has a reader, and the open waits for no writer.
+  int descriptor = ::open(node.at("PIPE").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(descriptor, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(descriptor, F_OFD_SETLK, &lock), 0);
+  ProgramEnding checked = check(node, {"1"});
+  EXPECT_EQ(checked.exitStatus, 2);
+  EXPECT_TRUE(says(checked,
+                   "A run would wait up to 30 seconds for the lock on PIPE, held by "
+                   "process " +
+                       std::to_string(::getpid())));
+  EXPECT_TRUE(says(checked, "then stop with \"Error 70 at pgm-ctr: 20\" unless it is released."));
+  EXPECT_EQ(checked.standardOutput.find("No such device"), std::string::npos)
+      << checked.standardOutput;
+  EXPECT_EQ(checked.standardOutput.find("error 68"), std::string::npos) << checked.standardOutput;
+  ProgramCommand waiting{{"1"}, node.path()};
+  waiting.timeout = std::chrono::seconds(60);  // the run's own patience is 30 seconds
+  EXPECT_EQ(reportOnScreen(terminal.run(waiting)), "Error 70 at pgm-ctr: 20");
+  ::close(descriptor);
+}
+
 // Any other program that runs while the check looks is as busy.
 TEST(Check, AProgramRunningNowAsTheBulletin) {
   ScratchDirectory node;
@@ -555,6 +637,25 @@ TEST(Check, FollowingTheFixMakesTheNodeBetter) {
          configureNode(node, "\"LOGS,OLD/CALLERS.LOG\"", "BULLETIN.TXT", "HEADER.TXT");
        },
        {}},
+      // A line feed just before a CR LF ends nothing: saving with CR LF line ends would make an
+      // empty line of it, which shifts the items.
+      {"a line feed just before a CR LF",
+       [](auto& node) {
+         node.writeFile("CALL1.CFG", "CALLERS.LOG\r\nBULLETIN.TXT\n\r\nHEADER.TXT\r\n10\r\n2\r\n");
+       },
+       {},
+       "Fix: remove the line feed alone from line 2 of CALL1.CFG.",
+       [](auto& node) { configureNode(node, "CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT"); },
+       {}},
+      // HEADER.TXT is there and "HEADER.TXT,Y" is not: the comma ends the path where it should.
+      {"a comma after a path that is there",
+       [](auto& node) {
+         node.writeFile("CALL1.CFG", "CALLERS.LOG\r\nBULLETIN.TXT\r\nHEADER.TXT,Y\r\n10\r\n2\r\n");
+       },
+       {},
+       "Fix: remove \",Y\" from line 3 of CALL1.CFG.",
+       [](auto& node) { configureNode(node, "CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT"); },
+       {}},
       {"a drive letter with no folder set",
        driveNode,
        {},
@@ -632,6 +733,12 @@ TEST(Check, SaysWhomItCheckedAs) {
             "warning: checked as root, who may read and write where the board's user may not: a "
             "file found writable here may be refused to the board's runs. Fix: check as the user "
             "that runs the board: sudo -u nobody quorlist-check 1\n");
+  // The drives it was given go with it, as sudo would leave them out.
+  std::filesystem::create_directory(node.at("MY C"));
+  ProgramEnding withDrives = check(node, {"-q", "1"}, {"QUORLIST_DRIVE_C=MY C"});
+  EXPECT_TRUE(says(withDrives,
+                   "Fix: check as the user that runs the board: sudo -u nobody env "
+                   "QUORLIST_DRIVE_C='MY C' quorlist-check 1\n"));
 }
 
 // Every node of the directory at once: a line for each, in the order of their numbers, then

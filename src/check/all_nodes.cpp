@@ -68,13 +68,13 @@ std::string allNodesText(const std::vector<NodeReport>& nodes, bool quiet) {
     }
   }
   for (const NodeReport& node : nodes) {
-    if (node.report.warnings.empty() && !node.report.endsWithError) continue;
+    if (node.report.warnings.empty() && !node.report.endingNeedsNotice()) continue;
     if (!text.empty()) text.append("\n");
     std::string heading = "Node ";
     heading.append(node.node).append(" (").append(node.configName).append("):");
     text.append(terminalSafe(heading)).append("\n");
     text += lines(node.report.warnings);
-    if (node.report.endsWithError) text += lines(node.report.ending);
+    if (node.report.endingNeedsNotice()) text += lines(node.report.ending);
   }
   return text;
 }

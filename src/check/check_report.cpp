@@ -41,6 +41,9 @@ std::string pathStatus(const PathFacts& path, bool isCallerLog) {
     return where + ": exists, but cannot be opened for reading (" +
            systemErrorText(path.openError) + ")";
   }
+  // A device or a pipe has no length of its own to tell: the system gives 0.
+  if (path.isDevice) return where + (path.isNullDevice ? ", the null device" : ", a device");
+  if (path.isNamedPipe) return where + ", a named pipe";
   where += ", " + counted(path.size, "byte", "bytes");
   if (isCallerLog) {
     where += ", " + counted(static_cast<std::uint64_t>(recordCountForLength(path.size)), "record",
@@ -75,7 +78,7 @@ void describeSettings(const NodeFacts& facts, CheckReport& report) {
     std::string value = isPathItem(itemNumber) ? quotedBytes(item.value) : numberText(item.number);
     // A limit of n lists n + 1 calls of a log of two records a call, n of one of three: the
     // count says which this log is.
-    if (itemNumber == MAX_ENTRIES_ITEM && !facts.ending.error) {
+    if (itemNumber == MAX_ENTRIES_ITEM && !facts.ending.error && facts.unforeseeable.empty()) {
       value += " (this log gives " +
                counted(static_cast<std::uint64_t>(facts.ending.listedCalls), "call", "calls") + ")";
     }
@@ -95,11 +98,12 @@ void describeSettings(const NodeFacts& facts, CheckReport& report) {
       facts.itemError->positionNumber == static_cast<int>(Position::OPEN_CONFIGURATION)) {
     report.settings.push_back(facts.configName +
                               " cannot be opened: " + errorReportText(*facts.itemError));
-  } else if (facts.itemError) {
+  } else if (facts.itemError && facts.unforeseeable.empty()) {
     report.settings.push_back("Item " + std::to_string(facts.items.size() + 1) +
                               " cannot be read: " + errorReportText(*facts.itemError));
   }
-  if (facts.headerFile && facts.headerFile->exists && !facts.headerError) {
+  if (facts.headerFile && facts.headerFile->exists && !facts.headerError &&
+      facts.unforeseeable.empty()) {
     report.settings.push_back("The header file gives " +
                               counted(facts.headerItems.size(), "line", "lines") +
                               " of the bulletin's head");
@@ -124,6 +128,16 @@ std::string lockWaitText(const PathFacts& bulletin, const RunError& error) {
 }
 
 void describeEnding(const NodeFacts& facts, CheckReport& report) {
+  if (!facts.unforeseeable.empty()) {
+    report.endingUnknown = true;
+    report.ending.push_back("How a run would end cannot be known beforehand: it reads " +
+                            shownPath(facts.unforeseeable) +
+                            ", a device, which the check does not read.");
+    report.ending.push_back(
+        "A run takes whatever the device gives as the file's bytes, and may "
+        "stop on them with an error or write a bulletin of them.");
+    return;
+  }
   if (!facts.ending.error) {
     report.ending.push_back(
         "A run would list " +
@@ -157,14 +171,14 @@ void describeEnding(const NodeFacts& facts, CheckReport& report) {
 }  // namespace
 
 int CheckReport::exitStatus() const {
-  if (endsWithError || destroysFile) return CHECK_FAILS;
+  if (endsWithError || destroysFile || endingUnknown) return CHECK_FAILS;
   return warnings.empty() ? CHECK_CLEAN : CHECK_WARNINGS;
 }
 
-CheckReport reportOn(const NodeFacts& facts) {
+CheckReport reportOn(const NodeFacts& facts, FixTrial* trial) {
   CheckReport report;
   describeSettings(facts, report);
-  gatherWarnings(facts, report);
+  gatherWarnings(facts, report, trial);
   describeEnding(facts, report);
   return report;
 }

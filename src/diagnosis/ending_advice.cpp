@@ -22,24 +22,44 @@ std::string longestText() {
   return counted(MAX_TEXT_LENGTH, "byte", "bytes");
 }
 
-std::string configurationFix(const NodeFacts& facts, int errorNumber, int itemNumber) {
+// True when the item read from `start` of `bytes` opens with a double quote (after the spaces
+// that the reader skips): an item that grew too long then ran on past a quote never closed.
+bool opensAQuote(const std::string& bytes, std::uint64_t start) {
+  std::size_t first = bytes.find_first_not_of(' ', std::min<std::size_t>(start, bytes.size()));
+  return first != std::string::npos && bytes[first] == '"';
+}
+
+// Where the item that failed to read began: after the last item read whole.
+std::uint64_t failedItemStart(const std::vector<ItemFacts>& items) {
+  return items.empty() ? 0 : items.back().end;
+}
+
+std::string configurationFix(const NodeFacts& facts, const NodeWarnings& warnings, int errorNumber,
+                             int itemNumber) {
   std::string item = "item " + std::to_string(itemNumber);
+  const std::uint64_t start = failedItemStart(facts.items);
   switch (errorNumber) {
     case READ_PAST_END:
       if (bareLineFeeds(facts.configBytes) > 0) {
-        return facts.configName + " reads as fewer than " + itemCount() +
-               " items because its lines end in a line feed alone. Fix: save it with CR LF line "
-               "ends.";
+        return configShown(facts) + " reads as fewer than " + itemCount() +
+               " items because its lines end in a line feed alone." +
+               (warnings.lineEndFix.empty() ? "" : " Fix: " + warnings.lineEndFix);
       }
-      return facts.configName + " holds only " + std::to_string(itemNumber - 1) + " of the " +
+      return configShown(facts) + " holds only " + std::to_string(itemNumber - 1) + " of the " +
              itemCount() + " items. Fix: give it all " + itemCount() + ", one per line.";
     case TEXT_TOO_LONG:
-      return item + " is longer than " + longestText() +
-             ", as after a double quote that is never closed. Fix: close the quote in " +
-             facts.configName + ".";
+      if (opensAQuote(facts.configBytes, start)) {
+        return item + " (from line " + std::to_string(lineOf(facts.configBytes, start)) +
+               ") is longer than " + longestText() +
+               ": it opens with a double quote that is never closed. Fix: close the quote in " +
+               configShown(facts) + ".";
+      }
+      return item + " (from line " + std::to_string(lineOf(facts.configBytes, start)) +
+             ") is longer than " + longestText() + ". Fix: shorten it in " + configShown(facts) +
+             ".";
     case NUMBER_OUT_OF_RANGE:
       return item + " is a number too large for the program. Fix: write a smaller one in " +
-             facts.configName + ".";
+             configShown(facts) + ".";
   }
   return "";
 }
@@ -48,7 +68,7 @@ std::string separatorFix(const NodeFacts& facts, int itemNumber) {
   return itemLabel(itemNumber) +
          " ends in a separator, so the run opens it as a directory. Fix: remove the separator at "
          "the end of item " +
-         std::to_string(itemNumber) + " in " + facts.configName + ".";
+         std::to_string(itemNumber) + " in " + configShown(facts) + ".";
 }
 
 // `warned`: the warnings are shown before these words, so that they may point to them.
@@ -58,7 +78,7 @@ std::string openFix(const NodeFacts& facts, int errorNumber, int itemNumber, boo
   std::string item = itemLabel(itemNumber);
   // Built by appends: a literal joined to a temporary string trips GCC 12's -Wrestrict.
   std::string correct = "correct item ";
-  correct.append(std::to_string(itemNumber)).append(" in ").append(facts.configName);
+  correct.append(std::to_string(itemNumber)).append(" in ").append(configShown(facts));
   switch (errorNumber) {
     case BAD_FILE_NAME:
       return item + " is empty or holds * or ?. Fix: " + correct + ".";
@@ -91,6 +111,15 @@ std::string openFix(const NodeFacts& facts, int errorNumber, int itemNumber, boo
              (warned ? " (see the warnings above)" : "") + ". Fix: " + correct +
              ", or the permissions.";
     case DEVICE_UNAVAILABLE: {
+      // The check never opens a pipe, so no system message came back: it takes that no program
+      // reads it.
+      if (path->isNamedPipe) {
+        return shownPath(path->resolved.hostPath) +
+               " is a named pipe that no program reads now, as far as the check can tell without "
+               "opening it, and a run cannot write into a pipe that nobody reads. Fix: start the "
+               "program that reads it before the run, or " +
+               correct + ".";
+      }
       int cause = path->writeRefusal != 0 ? path->writeRefusal : path->openError;
       std::string words = cause != 0 ? " (" + systemErrorText(cause) + ")" : "";
       return shownPath(path->resolved.hostPath) +
@@ -103,12 +132,14 @@ std::string openFix(const NodeFacts& facts, int errorNumber, int itemNumber, boo
 }
 
 // What the report means for this node, and what to change; empty where nothing more is known.
-std::string fixFor(const NodeFacts& facts, const RunError& error, bool warned) {
+std::string fixFor(const NodeFacts& facts, const NodeWarnings& warnings, const RunError& error) {
+  // The warnings are shown before these words, so that they may point to them.
+  const bool warned = !warnings.warnings.empty();
   int position = error.positionNumber;
   int errorNumber = error.errorNumber;
   if (position == static_cast<int>(Position::OPEN_CONFIGURATION)) {
     if (errorNumber == FILE_NOT_FOUND) {
-      return "there is no " + facts.configName + " in this directory." +
+      return "there is no " + configShown(facts) + " in this directory." +
              nearNamesSentence(facts.config) +
              " Fix: run in the node's directory, where the board starts quorlist, or check the "
              "node number.";
@@ -117,7 +148,7 @@ std::string fixFor(const NodeFacts& facts, const RunError& error, bool warned) {
       return "the node argument makes a file name holding * or ?. Fix: give the node number.";
     }
     if (errorNumber == ACCESS_REFUSED && facts.config.isDirectory) {
-      return facts.configName +
+      return configShown(facts) +
              " is a directory, not a file. Fix: remove or rename it, and "
              "put the node's configuration file there.";
     }
@@ -125,7 +156,7 @@ std::string fixFor(const NodeFacts& facts, const RunError& error, bool warned) {
   }
   if (const ConfigurationItemRow* item = itemAtPosition(position);
       item != nullptr && static_cast<int>(item->read) == position) {
-    return configurationFix(facts, errorNumber, item->number);
+    return configurationFix(facts, warnings, errorNumber, item->number);
   }
   if (position == static_cast<int>(Position::READ_HEADER)) {
     if (errorNumber == READ_PAST_END) {
@@ -133,8 +164,16 @@ std::string fixFor(const NodeFacts& facts, const RunError& error, bool warned) {
              "last line with CR LF and nothing after it.";
     }
     if (errorNumber == TEXT_TOO_LONG) {
-      return "an item of the header file is longer than " + longestText() +
-             ", as after a double quote that is never closed. Fix: close the quote.";
+      const std::uint64_t start = failedItemStart(facts.headerItems);
+      const std::string line = std::to_string(lineOf(facts.headerBytes, start));
+      if (opensAQuote(facts.headerBytes, start)) {
+        return "the item of the header file from line " + line + " is longer than " +
+               longestText() +
+               ": it opens with a double quote that is never closed. Fix: close "
+               "the quote.";
+      }
+      return "line " + line + " of the header file is longer than " + longestText() +
+             ". Fix: split it into shorter lines.";
     }
   }
   const PathFacts* bulletin = facts.pathOf(BULLETIN_PATH_ITEM);
@@ -162,7 +201,7 @@ std::string fixFor(const NodeFacts& facts, const RunError& error, bool warned) {
 
 std::string adviceGiven(const NodeFacts& facts, const NodeWarnings& report) {
   const RunError& error = *facts.ending.error;
-  std::string fix = fixFor(facts, error, !report.warnings.empty());
+  std::string fix = fixFor(facts, report, error);
   auto itemCause = report.itemCauses.find(itemOfPosition(error.positionNumber));
   if (itemCause != report.itemCauses.end()) fix = itemCause->second;
   if (!report.anyCause.empty()) fix = report.anyCause;
@@ -173,20 +212,20 @@ std::string bulletinSizeText(std::uint64_t lines, std::uint64_t bytes) {
   return counted(lines, "line", "lines") + " (" + counted(bytes, "byte", "bytes") + ")";
 }
 
-std::string adviceOn(const NodeFacts& facts) {
+std::string adviceOn(const NodeFacts& facts, FixTrial* trial) {
   if (!facts.ending.error) return "";
   NodeWarnings warnings;
-  gatherWarnings(facts, warnings);
+  gatherWarnings(facts, warnings, trial);
   return adviceGiven(facts, warnings);
 }
 
-std::string adviceOn(const NodeFacts& facts, const ServiceUnit& unit) {
+std::string adviceOn(const NodeFacts& facts, const ServiceUnit& unit, FixTrial* trial) {
   const PathFacts* bulletin = facts.pathOf(BULLETIN_PATH_ITEM);
   const bool readOnlyFolder =
       facts.ending.error && facts.ending.error->errorNumber == SHARING_VIOLATION &&
       facts.ending.error->positionNumber == static_cast<int>(Position::OPEN_BULLETIN) &&
       bulletin != nullptr && isReadOnlyFileSystem(bulletin->writeRefusal);
-  if (!readOnlyFolder) return adviceOn(facts);
+  if (!readOnlyFolder) return adviceOn(facts, trial);
   return readOnlyFolderText(unit, "the bulletin's",
                             folderForUnit(unit, bulletin->resolved.hostPath),
                             bulletin->writeRefusal);

@@ -20,13 +20,14 @@ std::string bulletinSizeText(std::uint64_t lines, std::uint64_t bytes);
 // this node; empty where nothing more is known.
 std::string adviceGiven(const NodeFacts& facts, const NodeWarnings& warnings);
 
-// adviceGiven with the node's own warnings; empty for a run that ends normally.
-std::string adviceOn(const NodeFacts& facts);
+// adviceGiven with the node's own warnings, their fixes tried by `trial` where there is one;
+// empty for a run that ends normally.
+std::string adviceOn(const NodeFacts& facts, FixTrial* trial = nullptr);
 
 // adviceOn for a program that `unit` starts. Such a unit makes every folder read-only that its
 // ReadWritePaths leaves out (ProtectSystem=strict), so a bulletin refused because its folder is
 // read-only is said to be in a folder missing from ReadWritePaths, with the line that adds it,
 // in place of the words on another program or a write-protected medium.
-std::string adviceOn(const NodeFacts& facts, const ServiceUnit& unit);
+std::string adviceOn(const NodeFacts& facts, const ServiceUnit& unit, FixTrial* trial = nullptr);
 
 }  // namespace quorlist

@@ -52,6 +52,10 @@ long writeLockOwner(const std::string& lines, dev_t device, ino_t inode) {
 
 }  // namespace
 
+bool writeLockListed(dev_t device, ino_t inode) {
+  return writeLockOwner(systemFileText("/proc/locks"), device, inode) != 0;
+}
+
 // A process's lock is named in /proc/locks; an open file description's lock (the kind the run
 // takes) only in the fdinfo of a descriptor that holds it.
 std::string writeLockHolder(dev_t device, ino_t inode) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/ascii.h"
+#include "diagnosis/run_progress.h"
 #include "files/file_access.h"
 #include "files/system_errors.h"
 #include "files/whole_file.h"
@@ -138,6 +139,7 @@ PathFacts examinePath(FileSystem& host, WriteProbe& probe, const std::string& wr
   facts.isDevice = facts.exists && probe.isDevice(hostPath);
   if (facts.isDevice) facts.deviceDestination = probe.deviceDestination(hostPath);
   facts.isNamedPipe = facts.exists && probe.isNamedPipe(hostPath);
+  facts.isNullDevice = facts.isDevice && probe.isNullDevice(hostPath);
   if (!facts.exists && !facts.isDirectory) facts.nearNames = nearNamesOf(host, hostPath);
   return facts;
 }
@@ -218,6 +220,39 @@ void runOverOverlay(const std::vector<std::string>& arguments, FileSystem& host,
   facts.bulletin = overlay.contents(facts.bulletinPath);
 }
 
+// True when the run got as far as reading the file that it opens at `opening` (an error at the
+// reading itself or after it, or none).
+bool runRead(const RunEnding& ending, Position opening) {
+  if (!ending.error) return true;
+  int stop = ending.error->positionNumber;
+  if (opening == Position::OPEN_CONFIGURATION) return stop != static_cast<int>(opening);
+  return runReaches(stop, opening) && stop != static_cast<int>(opening);
+}
+
+// A device that reads as something the check cannot know, which the run read.
+void findWhatCannotBeForeseen(NodeFacts& facts) {
+  auto unforeseen = [&](const PathFacts* path, Position opening) {
+    return path != nullptr && path->isDevice && !path->isNullDevice && path->openError == 0 &&
+           runRead(facts.ending, opening);
+  };
+  if (unforeseen(&facts.config, Position::OPEN_CONFIGURATION)) {
+    facts.unforeseeable = "the configuration file " + facts.config.resolved.hostPath;
+  } else if (unforeseen(facts.pathOf(HEADER_PATH_ITEM), Position::OPEN_HEADER)) {
+    facts.unforeseeable = "the header file " + facts.headerFile->resolved.hostPath;
+  }
+  if (facts.unforeseeable.empty()) return;
+  facts.bulletinWritten = false;
+  facts.bulletin.clear();
+}
+
+void findDriveFolders(FileSystem& host, NodeFacts& facts) {
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (std::optional<DriveFolder> drive = host.driveFolder(letter)) {
+      facts.driveFolders[letter] = drive->folder;
+    }
+  }
+}
+
 }  // namespace
 
 const PathFacts* NodeFacts::pathOf(int itemNumber) const {
@@ -255,7 +290,13 @@ NodeFacts checkNode(const std::vector<std::string>& arguments, FileSystem& host,
     facts.headerBytes = readWholeFile(host, facts.headerFile->resolved.hostPath, FILE_BYTES_SHOWN);
     readHeader(host, facts);
   }
+  if (const PathFacts* log = facts.pathOf(CALLER_LOG_PATH_ITEM);
+      log != nullptr && log->exists && !log->isDevice && !log->isNamedPipe) {
+    facts.callerLogBytes = readWholeFile(host, log->resolved.hostPath, LOG_BYTES_LOOKED_AT);
+  }
+  findDriveFolders(host, facts);
   runOverOverlay(arguments, host, probe, facts);
+  findWhatCannotBeForeseen(facts);
   // The bulletin that the run creates before it opens the header stands in the way of a path
   // through it.
   for (std::optional<PathFacts>* path : {&facts.callerLogFile, &facts.headerFile}) {

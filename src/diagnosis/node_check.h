@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@ struct PathFacts {
   std::string deviceDestination;       // where a write to that device goes, where it is known
   bool trailingBlanksDropped = false;  // the system drops the blanks at the end of the name
   bool isNamedPipe = false;            // a named pipe, where it exists
+  bool isNullDevice = false;           // the null device, which reads as empty
   std::vector<std::string> nearNames;  // names in its directory close to a missing last part
 };
 
@@ -79,8 +81,16 @@ struct NodeFacts {
   std::optional<RunError> headerError;
   std::string headerBytes;
 
+  // The first bytes of the caller log, where it is a file (at most LOG_BYTES_LOOKED_AT).
+  std::string callerLogBytes;
+
   // The run over the overlay.
   RunEnding ending;
+  // What the run reads that the check cannot read ahead, as "the header file /dev/zero": a
+  // device other than the null device, whose bytes decide how the run ends. Where it is set,
+  // `ending` and the bulletin are what the run would do were the device empty, and claim
+  // nothing.
+  std::string unforeseeable;
   bool bulletinWritten = false;  // the run cut, wrote or created the bulletin
   std::string bulletinPath;      // the host path the run opened it by
   bool bulletinCreated = false;  // the run's open created it: it does not exist now
@@ -90,10 +100,14 @@ struct NodeFacts {
 
   // Who the check ran as; no name where nobody said.
   CheckingUser user;
+  // The drives given a folder (QUORLIST_DRIVE_<letter>), by letter, as the run takes them.
+  std::map<char, std::string> driveFolders;
 };
 
 // The most bytes of the configuration or header file kept for showing and looking over.
 inline constexpr std::size_t FILE_BYTES_SHOWN = 1u << 20;
+// The most bytes of the caller log looked over for the form of its records.
+inline constexpr std::size_t LOG_BYTES_LOOKED_AT = 64u << 10;
 
 // `arguments`: the operands, as quorlist would be given them. `host` is read only; `probe`
 // answers for the writes.

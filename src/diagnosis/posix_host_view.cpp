@@ -134,7 +134,9 @@ class HostWriteProbe : public WriteProbe {
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0) {
       if (S_ISDIR(status.st_mode)) return EISDIR;
-      if (S_ISFIFO(status.st_mode)) return ENXIO;
+      // A pipe whose lock another run holds while it writes into it has a reader, as that run
+      // could open it only so; any other is taken to have none.
+      if (S_ISFIFO(status.st_mode)) return writeLockHeld(path) ? 0 : ENXIO;
       if (int refusal = accessRefusal(path, W_OK); refusal != 0) return refusal;
       return runningProgramRefusal(path, status);
     }
@@ -143,9 +145,14 @@ class HostWriteProbe : public WriteProbe {
   }
 
   // Asked through a descriptor opened for reading only, and only of a regular file: the lock is
-  // looked at, never taken.
+  // looked at, never taken. A named pipe is never opened (a writer waiting for a reader would be
+  // let go): its locks are looked up in the system's list of them.
   bool writeLockHeld(const std::string& path) override {
-    if (!isUsableName(path) || !isRegularFile(path)) return false;
+    if (!isUsableName(path)) return false;
+    if (struct stat status{}; ::stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) {
+      return writeLockListed(status.st_dev, status.st_ino);
+    }
+    if (!isRegularFile(path)) return false;
     int descriptor = repeatWhileInterrupted(
         [&] { return ::open(path.c_str(), LOOKING_FLAGS | NO_ACCESS_TIME); });
     if (descriptor < 0 && errno == EPERM) {
@@ -174,6 +181,13 @@ class HostWriteProbe : public WriteProbe {
     struct stat status {};
     return isUsableName(path) && ::stat(path.c_str(), &status) == 0 &&
            (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode));
+  }
+
+  bool isNullDevice(const std::string& path) override {
+    struct stat status {};
+    struct stat null {};
+    return isUsableName(path) && ::stat(path.c_str(), &status) == 0 && S_ISCHR(status.st_mode) &&
+           ::stat("/dev/null", &null) == 0 && status.st_rdev == null.st_rdev;
   }
 
   bool isNamedPipe(const std::string& path) override {

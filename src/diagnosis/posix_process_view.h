@@ -13,6 +13,10 @@ namespace quorlist {
 // The process that holds a write lock on the file (device, inode), as "1234 (name)".
 std::string writeLockHolder(dev_t device, ino_t inode);
 
+// True when the system lists a write lock on the file (device, inode), whoever holds it: asked
+// of a file that must not be opened to look at its locks (a named pipe).
+bool writeLockListed(dev_t device, ino_t inode);
+
 // The path of the program this process runs.
 std::string runningProgramPath();
 

@@ -63,6 +63,13 @@ std::string shownPath(const std::string& path) {
   return visibleBytes(path);
 }
 
+std::string configShown(const NodeFacts& facts) {
+  const PathFacts& config = facts.config;
+  bool found = config.exists || config.isDirectory;
+  return found && !config.resolved.hostPath.empty() ? shownPath(config.resolved.hostPath)
+                                                    : facts.configName;
+}
+
 // The 1-based line of `offset`, counting line feeds before it (a line feed ends a line for an
 // editor, whatever the item reader makes of it).
 std::size_t lineOf(const std::string& bytes, std::uint64_t offset) {

@@ -39,6 +39,9 @@ std::string numberText(float value);
 
 // A host path as the report shows it: visibleBytes of it, so that a space at either end shows.
 std::string shownPath(const std::string& path);
+// The configuration file as the sysop finds it: its name on disk where it is there (found
+// without regard to case, as "call7.cfg"), else the name a run looks for ("CALL7.CFG").
+std::string configShown(const NodeFacts& facts);
 // The 1-based line of `offset`, counting line feeds before it.
 std::size_t lineOf(const std::string& bytes, std::uint64_t offset);
 // The bytes an item was read from.

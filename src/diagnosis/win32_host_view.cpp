@@ -76,10 +76,16 @@ class HostWriteProbe : public WriteProbe {
   // A device that is not there takes nothing; the run's open says so (68).
   bool isDevice(const std::string& path) override { return deviceThere(path).has_value(); }
 
+  // NUL reads as empty: a run that reads it gets nothing, as the check foretells.
+  bool isNullDevice(const std::string& path) override {
+    std::optional<std::wstring> device = deviceThere(path);
+    return device && quorlist::isNullDevice(*device);
+  }
+
   std::string deviceDestination(const std::string& path) override {
     std::optional<std::wstring> device = deviceThere(path);
     if (!device) return "";
-    if (isNullDevice(*device)) return "which keeps nothing: no caller ever sees it";
+    if (quorlist::isNullDevice(*device)) return "which keeps nothing: no caller ever sees it";
     if (isConsoleName(*device)) {
       return "which shows it on the console, over the run's own screen, and keeps nothing";
     }

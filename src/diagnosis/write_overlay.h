@@ -37,6 +37,9 @@ class WriteProbe {
   // Where a write to the device `path` goes, as words after "a run writes the bulletin to it,"
   // ("which keeps nothing"); empty where the system does not say.
   virtual std::string deviceDestination(const std::string& /*path*/) { return ""; }
+  // True when `path` is the null device, which reads as empty: what a run reads from it is known
+  // without reading, as it is of no other device.
+  virtual bool isNullDevice(const std::string& /*path*/) { return false; }
 };
 
 // A probe that allows every write: for tests whose host is an in-memory file system.
@@ -48,10 +51,21 @@ class AllowingWriteProbe : public WriteProbe {
   bool writeLockHeld(const std::string& path) override { return locked_.count(path) != 0; }
   // Another program holds the write lock on `path` from now on.
   void lock(const std::string& path) { locked_.insert(path); }
+  bool isDevice(const std::string& path) override { return devices_.count(path) != 0; }
+  bool isNullDevice(const std::string& path) override {
+    return devices_.count(path) != 0 && devices_[path];
+  }
+  bool isNamedPipe(const std::string& path) override { return pipes_.count(path) != 0; }
+  // `path` is a device from now on (the null device where `null`), or a named pipe; the file
+  // system stands for what the check's host view makes of it, a file that reads as empty.
+  void makeDevice(const std::string& path, bool null = false) { devices_[path] = null; }
+  void makePipe(const std::string& path) { pipes_.insert(path); }
 
  private:
   std::map<std::string, int> refusals_;
   std::set<std::string> locked_;
+  std::map<std::string, bool> devices_;
+  std::set<std::string> pipes_;
 };
 
 class WriteOverlay : public FileSystem {

@@ -40,7 +40,7 @@ std::string reportText(const CheckReport& report, bool quiet) {
   std::string text;
   if (!quiet) text += linesOf(report.settings);
   text += linesOf(report.warnings);
-  if (!quiet || report.endsWithError) text += linesOf(report.ending);
+  if (!quiet || report.endingNeedsNotice()) text += linesOf(report.ending);
   return text;
 }
 
@@ -94,7 +94,9 @@ int checkAllNodes(bool quiet) {
     quorlist::NodeFacts facts = quorlist::checkNode({node}, quorlist::hostFileSystemKeepingTimes(),
                                                     quorlist::hostWriteProbe());
     facts.user = quorlist::checkingUser();
-    nodes.push_back({node, facts.configName, quorlist::reportOn(facts)});
+    quorlist::OverlayFixTrial trial(facts, {node}, quorlist::hostFileSystemKeepingTimes(),
+                                    quorlist::hostWriteProbe());
+    nodes.push_back({node, facts.configName, quorlist::reportOn(facts, &trial)});
   }
   if (nodes.empty()) {
     std::fprintf(stderr, "quorlist-check: no node here: no CALL<n>.CFG in this directory\n");
@@ -121,7 +123,9 @@ int main(int argc, char** argv) {
   quorlist::NodeFacts facts = quorlist::checkNode(
       options.operands, quorlist::hostFileSystemKeepingTimes(), quorlist::hostWriteProbe());
   facts.user = quorlist::checkingUser();
-  CheckReport report = quorlist::reportOn(facts);
+  quorlist::OverlayFixTrial trial(facts, options.operands, quorlist::hostFileSystemKeepingTimes(),
+                                  quorlist::hostWriteProbe());
+  CheckReport report = quorlist::reportOn(facts, &trial);
   if (options.preview == PreviewForm::NONE) {
     return writeFindings(reportText(report, options.quiet), "", report.exitStatus());
   }

@@ -77,7 +77,9 @@ std::string checkAdvice(const std::string& node, const RunError& error,
   const bool same = facts.ending.error && facts.ending.error->errorNumber == error.errorNumber &&
                     facts.ending.error->positionNumber == error.positionNumber;
   if (!same) return "";
-  return unit ? quorlist::adviceOn(facts, *unit) : quorlist::adviceOn(facts);
+  quorlist::OverlayFixTrial trial(facts, {node}, quorlist::hostFileSystemKeepingTimes(),
+                                  quorlist::hostWriteProbe());
+  return unit ? quorlist::adviceOn(facts, *unit, &trial) : quorlist::adviceOn(facts, &trial);
 }
 
 std::vector<std::string> checkWarnings(const std::string& node) {

@@ -105,24 +105,31 @@ std::vector<GuideEntry> readGuideSection(const std::string& pagePath, const std:
   std::vector<GuideEntry> entries;
   bool inGuide = false;
   bool tagNext = false;
+  bool inEntry = false;  // between a ".TP" and the next paragraph
   for (std::string line; std::getline(page, line);) {
     if (line.rfind(".SH", 0) == 0 || line.rfind(".SS", 0) == 0) {
-      inGuide = line == ".SS " + title;
+      inGuide = line == ".SS " + title || line == ".SH " + title;
+      inEntry = false;
       continue;
     }
     if (!inGuide) continue;
     if (line == ".TP") {
       entries.emplace_back();
-      tagNext = true;
+      tagNext = inEntry = true;
+    } else if (line == ".PP") {
+      inEntry = false;
     } else if (tagNext) {
-      entries.back().numbers = numbersIn(plainWords(line));
+      entries.back().tag = plainWords(line);
+      entries.back().numbers = numbersIn(entries.back().tag);
       tagNext = false;
-    } else if (!entries.empty()) {
+    } else if (inEntry) {
       entries.back().text.append(" ").append(plainWords(line));
     }
   }
-  for (GuideEntry& entry : entries)
+  for (GuideEntry& entry : entries) {
     tidySpaces(entry.text);
+    tidySpaces(entry.tag);
+  }
   return entries;
 }
 

@@ -15,10 +15,11 @@ namespace quorlist::testing {
 struct GuideEntry {
   std::vector<int> numbers;
   std::string text;
+  std::string tag;  // the words of the tag line, read as the text is
 };
 
-// The entries of the section (".SS") `title` of the manual page at `pagePath`: each ".TP", its
-// tag line, the text up to the next.
+// The entries of the section or subsection (".SH" or ".SS") `title` of the manual page at
+// `pagePath`: each ".TP", its tag line, the text up to the next ".TP" or paragraph (".PP").
 std::vector<GuideEntry> readGuideSection(const std::string& pagePath, const std::string& title);
 
 // The entries of the "Error numbers" section.
