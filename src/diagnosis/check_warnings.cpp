@@ -341,13 +341,13 @@ void warnAboutDirectories(NodeWarnings& report, const NodeFacts& facts) {
     bool written = bulletin || (itemNumber == CALLER_LOG_PATH_ITEM && missingFile(path));
     if (!written || path.writeRefusal == 0 || path.isDirectory || path.isNamedPipe) continue;
     if (isRunningProgramRefusal(path.writeRefusal)) {
-      warn(report, WarningTopic::RUNNING_PROGRAM,
-           itemLabel(itemNumber) + ": " + shownPath(path.resolved.hostPath) +
-               " is a program, which the system lets nobody write while it runs (as "
-               "quorlist itself runs while it writes the bulletin): a run would stop when "
-               "it opens it" +
-               errorAtOpenOf(facts, itemNumber) + ". Fix: correct item " +
-               std::to_string(itemNumber) + " in " + configShown(facts) + ".");
+      warnOnItem(report, WarningTopic::RUNNING_PROGRAM, facts, itemNumber,
+                 itemLabel(itemNumber) + ": " + shownPath(path.resolved.hostPath) +
+                     " is a program, which the system lets nobody write while it runs (as "
+                     "quorlist itself runs while it writes the bulletin): a run would stop when "
+                     "it opens it" +
+                     errorAtOpenOf(facts, itemNumber) + ". Fix: correct item " +
+                     std::to_string(itemNumber) + " in " + configShown(facts) + ".");
       continue;
     }
     if (path.endsInSeparator) continue;  // the ending below says what the run makes of it
@@ -480,28 +480,34 @@ void warnAboutSplitHeaderLines(NodeWarnings& report, const NodeFacts& facts) {
 }
 
 // What the check never opens, and so cannot know: what a named pipe or a device gives or takes.
-void warnAboutSpecialFile(NodeWarnings& report, const PathFacts& path, const std::string& label,
-                          const std::string& fix, const std::string& pipeReading,
-                          const std::string& deviceReading) {
+// `itemNumber`: the item that names the file, whose line the warning is tied to; 0 for the
+// configuration file itself.
+void warnAboutSpecialFile(NodeWarnings& report, const NodeFacts& facts, int itemNumber,
+                          const PathFacts& path, const std::string& label, const std::string& fix,
+                          const std::string& pipeReading, const std::string& deviceReading) {
   // The null device reads as empty for a run as for the check: nothing is left unknown.
   if ((!path.isNamedPipe && !path.isDevice) || path.isNullDevice) return;
   const std::string name = shownPath(path.resolved.hostPath);
+  auto warnOfIt = [&](const std::string& message) {
+    if (itemNumber == 0) {
+      warn(report, WarningTopic::SPECIAL_FILE, message);
+    } else {
+      warnOnItem(report, WarningTopic::SPECIAL_FILE, facts, itemNumber, message);
+    }
+  };
   if (path.isDevice && path.openError != 0) {
-    warn(report, WarningTopic::SPECIAL_FILE,
-         label + ": " + name +
+    warnOfIt(label + ": " + name +
              " is a device, which a run does not read as a file (only one that reads "
              "as empty, such as NUL); it would stop when it opens it. Fix: " +
              fix);
     return;
   }
   if (path.isNamedPipe) {
-    warn(report, WarningTopic::SPECIAL_FILE,
-         label + ": " + name +
+    warnOfIt(label + ": " + name +
              " is a named pipe, not a file: the check looks at it without opening it, and " +
              pipeReading + ". Fix: " + fix);
   } else {
-    warn(report, WarningTopic::SPECIAL_FILE,
-         label + ": " + name + " is a device, which the check does not open: " + deviceReading +
+    warnOfIt(label + ": " + name + " is a device, which the check does not open: " + deviceReading +
              ". Fix: " + fix);
   }
 }
@@ -510,12 +516,13 @@ void warnAboutSpecialFiles(NodeWarnings& report, const NodeFacts& facts) {
   const std::string unreadable = "a run cannot read it as it reads a file (see how it ends below)";
   const std::string unknown =
       "it cannot know what the device gives, nor how a run that reads it ends (see below)";
-  warnAboutSpecialFile(report, facts.config, "the configuration file " + configShown(facts),
+  warnAboutSpecialFile(report, facts, 0, facts.config,
+                       "the configuration file " + configShown(facts),
                        "make " + configShown(facts) + " a file.", unreadable, unknown);
   for (int itemNumber : {CALLER_LOG_PATH_ITEM, HEADER_PATH_ITEM}) {
     if (facts.pathOf(itemNumber) == nullptr) continue;
     warnAboutSpecialFile(
-        report, *facts.pathOf(itemNumber), itemLabel(itemNumber),
+        report, facts, itemNumber, *facts.pathOf(itemNumber), itemLabel(itemNumber),
         "name a file in item " + std::to_string(itemNumber) + " in " + configShown(facts) + ".",
         itemNumber == CALLER_LOG_PATH_ITEM ? "a run finds no record in it and lists nobody"
                                            : unreadable,

@@ -167,7 +167,8 @@ const Row ROWS[] = {
        node.configure("CALLERS.LOG", "BUSY", "HEADER.TXT");
      },
      WarningTopic::RUNNING_PROGRAM,
-     "item 2 (the bulletin's path): BUSY is a program, which the system lets nobody write while "
+     "CALL1.CFG:2: warning: item 2 (the bulletin's path): BUSY is a program, which the system lets "
+     "nobody write while "
      "it runs"},
     {"a bulletin that is a named pipe",
      [](Node& node) {
@@ -199,7 +200,8 @@ const Row ROWS[] = {
        node.configure("CALLERS.LOG", "BULLETIN.TXT", "/dev/zero");
      },
      WarningTopic::SPECIAL_FILE,
-     "item 3 (the header file's path): /dev/zero is a device, which the check does not open: it "
+     "CALL1.CFG:3: warning: item 3 (the header file's path): /dev/zero is a device, which the "
+     "check does not open: it "
      "cannot know what the device gives, nor how a run that reads it ends (see below).",
      "as empty"},
     {"the bulletin naming the caller log",
