@@ -135,19 +135,13 @@ void Watcher::runNode(Node& node) {
 // first run, and after a change of its files), each once, before what follows from them.
 void Watcher::reportWarnings(Node& node) {
   if (!parts_.checkWarnings) return;
-  std::vector<std::string> warnings;
-  for (const std::string& warning : parts_.checkWarnings(node.name)) {
-    if (std::find(warnings.begin(), warnings.end(), warning) == warnings.end()) {
-      warnings.push_back(warning);
-    }
-  }
-  if (node.warningsSaid == warnings) return;
-  if (warnings.empty() && node.warningsSaid) {
-    parts_.journal.info("node " + node.name + ": the check's warnings no longer apply");
-  }
-  for (const std::string& warning : warnings)
+  const std::vector<FileState> now = lookAt(parts_.files, node.files);
+  if (!node.warningsSaid.askAgain(now)) return;
+  bool cleared = false;
+  for (const std::string& warning :
+       node.warningsSaid.take(parts_.checkWarnings(node.name), now, cleared))
     parts_.journal.warning("node " + node.name + ": " + warning);
-  node.warningsSaid = std::move(warnings);
+  if (cleared) parts_.journal.info("node " + node.name + ": the check's warnings no longer apply");
 }
 
 void Watcher::reportEnding(Node& node, const RunEnding& ending) {

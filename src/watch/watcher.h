@@ -22,6 +22,7 @@
 #include "run/run_sequence.h"
 #include "watch/journal.h"
 #include "watch/stop_requests.h"
+#include "watch/warnings_said.h"
 #include "watch/watch_options.h"
 #include "watch/watched_files.h"
 
@@ -75,7 +76,7 @@ class Watcher {
     std::string lastError;  // the error line said last, until a run ends otherwise
     std::string lastNote;   // the note on a missing file said last, until the next run
     std::string lastPageError;
-    std::optional<std::vector<std::string>> warningsSaid;  // the check's warnings said last
+    WarningsSaid warningsSaid;
     std::string pageFile;
   };
 

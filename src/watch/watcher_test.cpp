@@ -103,15 +103,16 @@ struct Board {
 
   int watch() { return watcher().watch(); }
   Watcher watcher() {
-    return Watcher(options,
-                   {files, notices, journal, notices.requests, [this] { return notices.now; },
-                    [this](const std::string& node) { return run(node); },
-                    [](const std::string&, const RunError&) { return "advice"; },
-                    [this](const std::string& file, const std::string& page) {
-                      pages[file] = page;
-                      return std::string();
-                    },
-                    [this](const std::string&) { return warnings; }});
+    return Watcher(
+        options,
+        {files, notices, journal, notices.requests, [this] { return notices.now; },
+         [this](const std::string& node) { return run(node); },
+         [](const std::string&, const RunError&) { return "advice"; },
+         [this](const std::string& file, const std::string& page) {
+           pages[file] = page;
+           return std::string();
+         },
+         [this](const std::string&) { return checkWarnings ? checkWarnings() : warnings; }});
   }
   RunEnding run(const std::string& node) {
     runTimes.push_back(notices.now - WatchClock::time_point{});
@@ -143,6 +144,7 @@ struct Board {
   std::function<void()> duringRun;
   std::map<std::string, std::string> pages;
   std::vector<std::string> warnings;  // the check's, as it would find them now
+  std::function<std::vector<std::string>()> checkWarnings;  // in place of `warnings`
 };
 
 class WatcherTest : public ::testing::Test, public Board {};
@@ -443,32 +445,47 @@ namespace quorlist {
 namespace {
 
 // The check's warnings are said when they change: at the first run, and after a change of the
-// files that changes them, each once, before the run's ending or the note on a missing file; a
-// run that finds the same ones again says none of them.
+// files that changes them, each once (a count within one changes nothing), before the run's
+// ending or the note on a missing file. The board's appends to the log ask the check nothing.
 TEST_F(WatcherTest, TheChecksWarningsAreSaidOnceEachWhenTheyChange) {
-  warnings = {"CALL1.CFG:4: warning: A", "warning: B", "warning: B"};
+  int asked = 0;
+  checkWarnings = [&] {
+    ++asked;
+    return warnings;
+  };
+  auto editHeader = [this](const std::string& line) {
+    files.addFile("HEAD.TXT", line + "\r\n");
+    notices.changed("HEAD.TXT");
+  };
+  warnings = {"CALL1.CFG:4: warning: lists every call (2 calls now)", "warning: B", "warning: B"};
   notices.script(100ms, [this] { append(); });
-  notices.script(2s, [this] {
+  notices.script(2s, [&] {
+    warnings = {"CALL1.CFG:4: warning: lists every call (3 calls now)", "warning: B"};
+    editHeader("Hello");
+  });
+  notices.script(4s, [&] {
     warnings = {"warning: B"};
-    append();
+    editHeader("Hi");
   });
-  notices.script(4s, [this] {
+  notices.script(6s, [&] {
     warnings = {};
-    append();
+    editHeader("Hey");
   });
-  notices.script(6s, [this] {
+  notices.script(8s, [this] {
     warnings = {"HEAD.TXT:1: warning: C"};
     files.removeFile("HEAD.TXT");
     notices.changed("HEAD.TXT");
   });
   watch();
+  EXPECT_EQ(asked, 5);
   std::vector<std::string> lines = journalLines();
   for (std::string& line : lines) {
     if (line.rfind("<6>node 1: listed ", 0) == 0) line = "<6>node 1: listed";
   }
   EXPECT_EQ(lines, (std::vector<std::string>{
-                       "<4>node 1: CALL1.CFG:4: warning: A",
+                       "<4>node 1: CALL1.CFG:4: warning: lists every call (2 calls now)",
                        "<4>node 1: warning: B",
+                       "<6>node 1: listed",
                        "<6>node 1: listed",
                        "<6>node 1: listed",
                        "<4>node 1: warning: B",
@@ -480,6 +497,50 @@ TEST_F(WatcherTest, TheChecksWarningsAreSaidOnceEachWhenTheyChange) {
                        "once it is back",
                        "<6>quorlist-watch: stopped as asked",
                    }));
+}
+
+// A count is a count, with or without its commas; a change in any other byte is another warning.
+// The check is asked again unless the only change is the log grown from a length above 0.
+TEST(WarningsSaid, ACountIsNoChangeAndAGrownLogAsksNothing) {
+  EXPECT_EQ(warningKind("item 4 lists every call (1,024 calls now), line 12"),
+            "item # lists every call (# calls now), line #");
+  EXPECT_NE(warningKind("CALL1.CFG:1: warning: A"), warningKind("CALL1.CFG:1: warning: B"));
+
+  FileState log{WatchedRole::CALLER_LOG, "LOG", true, {}};
+  log.stamp.identity = {1, 7};
+  log.stamp.size = 128;
+  FileState header{WatchedRole::HEADER, "HEAD", true, {}};
+  const std::vector<FileState> checked = {header, log};
+  FileState grown = log, replaced = log, empty = log, shrunk = log;
+  grown.stamp.size = 256;
+  replaced.stamp.identity = {1, 8};
+  replaced.stamp.size = 256;
+  empty.stamp.size = 0;
+  shrunk.stamp.size = 64;
+  FileState headerEdited = header;
+  headerEdited.stamp.size = 3;
+  const struct {
+    std::vector<FileState> now;
+    bool askAgain;
+  } cases[] = {
+      {{header, grown}, false}, {{header, replaced}, true},    {{header, shrunk}, true},
+      {{header, log}, true},    {{headerEdited, grown}, true},
+  };
+  for (const auto& c : cases) {
+    WarningsSaid said;
+    EXPECT_TRUE(said.askAgain(checked));
+    bool cleared = false;
+    EXPECT_EQ(said.take({"warning: A"}, checked, cleared), std::vector<std::string>{"warning: A"});
+    EXPECT_EQ(said.askAgain(c.now), c.askAgain)
+        << ::testing::PrintToString(c.now.back().stamp.size);
+  }
+  // A log that held nothing and now holds calls asks again: its warning may be gone.
+  WarningsSaid said;
+  bool cleared = false;
+  said.take({"warning: A"}, {header, empty}, cleared);
+  EXPECT_TRUE(said.askAgain({header, log}));
+  EXPECT_TRUE(said.take({}, {header, log}, cleared).empty());
+  EXPECT_TRUE(cleared);
 }
 
 }  // namespace
