@@ -53,6 +53,14 @@ std::string fixSentence(const std::optional<Remedy>& remedy) {
   return remedy ? " Fix: " + remedy->words : "";
 }
 
+// " Fix: WORDS" where `edit`, the change the words ask for, helps; as they are where no edit
+// could be made of them, since the check cannot try what it cannot make.
+std::string triedFix(FixTrial* trial, const std::string& words,
+                     const std::optional<FileEdit>& edit) {
+  if (!edit) return " Fix: " + words;
+  return fixSentence(firstRemedyThatHelps(trial, {{words, *edit}}));
+}
+
 // Line feeds with no carriage return before them, tied to the line of the first. Saving the
 // file with CR LF line ends is the fix where the lines were meant to end there; where a line
 // feed stands before a line's own CR LF, that makes an empty line of it, and taking the line
@@ -84,7 +92,21 @@ bool isBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-void warnAboutPathSpaces(NodeWarnings& report, const NodeFacts& facts, int itemNumber) {
+// The configuration with the bytes of item `itemNumber` that read as `value` replaced by
+// `replacement`; nothing where the value does not stand in the item's bytes as it reads.
+std::optional<FileEdit> itemReplaced(const NodeFacts& facts, int itemNumber,
+                                     const std::string& value, const std::string& replacement) {
+  const ItemFacts& item = facts.items[static_cast<std::size_t>(itemNumber - 1)];
+  const std::string span = spanOf(facts.configBytes, item);
+  const std::size_t at = value.empty() ? std::string::npos : span.find(value);
+  if (at == std::string::npos) return std::nullopt;
+  return FileEdit{facts.config.resolved.hostPath,
+                  facts.configBytes.substr(0, item.start) + span.substr(0, at) + replacement +
+                      span.substr(at + value.size()) + facts.configBytes.substr(item.end)};
+}
+
+void warnAboutPathSpaces(NodeWarnings& report, const NodeFacts& facts, int itemNumber,
+                         FixTrial* trial) {
   const std::string& value = facts.items[static_cast<std::size_t>(itemNumber - 1)].value;
   bool leading = !value.empty() && isBlank(value.front());
   // Where the system itself drops the spaces at the end of a name, the run finds the file meant.
@@ -95,11 +117,17 @@ void warnAboutPathSpaces(NodeWarnings& report, const NodeFacts& facts, int itemN
   std::string where = leading && trailing ? "at its start and its end"
                       : leading           ? "at its start"
                                           : "at its end";
+  const std::size_t first = leading ? value.find_first_not_of(" \t") : 0;
+  const std::size_t last = trailing ? value.find_last_not_of(" \t") : value.size() - 1;
+  const std::string trimmed =
+      first == std::string::npos ? "" : value.substr(first, last + 1 - first);
   warnOnItem(report, WarningTopic::PATH_SPACES, facts, itemNumber,
              itemLabel(itemNumber) + " has spaces or tabs " + where + ": " + quotedBytes(value) +
-                 " names a file whose name holds them, not the one without them. Fix: remove "
-                 "them from item " +
-                 std::to_string(itemNumber) + " in " + configShown(facts) + ".");
+                 " names a file whose name holds them, not the one without them." +
+                 triedFix(trial,
+                          "remove them from item " + std::to_string(itemNumber) + " in " +
+                              configShown(facts) + ".",
+                          itemReplaced(facts, itemNumber, value, trimmed)));
 }
 
 // The first earlier path item that a comma ended while more followed on the same line; 0 for
@@ -178,6 +206,19 @@ std::string commaCause(const NodeFacts& facts, FixTrial* trial, int item) {
          fixSentence(remedy);
 }
 
+// The configuration with what follows the number of item `itemNumber` on its line taken out.
+std::optional<FileEdit> numberLineCut(const NodeFacts& facts, int itemNumber) {
+  const std::string& bytes = facts.configBytes;
+  const ItemFacts& item = facts.items[static_cast<std::size_t>(itemNumber - 1)];
+  const std::size_t number =
+      bytes.find_first_not_of(' ', std::min<std::size_t>(item.start, bytes.size()));
+  if (number == std::string::npos) return std::nullopt;
+  const std::size_t numberEnd = std::min(bytes.find_first_of(" ,\r\n", number), bytes.size());
+  const std::size_t lineEnd = std::min(bytes.find_first_of("\r\n", number), bytes.size());
+  return FileEdit{facts.config.resolved.hostPath,
+                  bytes.substr(0, numberEnd) + bytes.substr(lineEnd)};
+}
+
 // An item read from what followed the previous item's number on the same line, as "10 entries"
 // gives 10 and then "entries".
 std::string restOfANumberLine(const NodeFacts& facts, int itemNumber) {
@@ -218,15 +259,17 @@ void warnAboutShiftedItems(NodeWarnings& report, const NodeFacts& facts, FixTria
       misplaced = looksLikeAPath(item.numberBytes);
     }
     if (reads.empty()) continue;
-    const std::string numberLines = "Fix: write nothing on the number lines but the number.";
     if (std::string rest = restOfANumberLine(facts, itemNumber); !rest.empty()) {
+      const std::string numberFix =
+          triedFix(trial, "write nothing on the number lines but the number.",
+                   numberLineCut(facts, itemNumber - 1));
       if (report.anyCause.empty()) {
         report.anyCause = "item " + std::to_string(itemNumber) + rest.substr(2) +
-                          ", so the items are shifted. " + numberLines;
+                          ", so the items are shifted." + numberFix;
       }
       warnOnItem(
           report, WarningTopic::SHIFTED_ITEMS, facts, itemNumber,
-          itemLabel(itemNumber) + reads + ": the items look shifted: " + rest + ". " + numberLines);
+          itemLabel(itemNumber) + reads + ": the items look shifted: " + rest + "." + numberFix);
       continue;
     }
     if (int comma = commaEndedPath(facts, itemNumber); comma != 0) {
@@ -458,7 +501,7 @@ void warnAboutEmptyLog(NodeWarnings& report, const NodeFacts& facts) {
 }
 
 // Header lines that a comma outside quotes splits into two bulletin lines.
-void warnAboutSplitHeaderLines(NodeWarnings& report, const NodeFacts& facts) {
+void warnAboutSplitHeaderLines(NodeWarnings& report, const NodeFacts& facts, FixTrial* trial) {
   if (!facts.headerFile) return;
   std::size_t lastLine = 0;
   for (const ItemFacts& item : facts.headerItems) {
@@ -474,8 +517,13 @@ void warnAboutSplitHeaderLines(NodeWarnings& report, const NodeFacts& facts) {
     warnAt(report, WarningTopic::SPLIT_HEADER_LINE, shownPath(facts.headerFile->resolved.hostPath),
            line,
            "the header file's line " + quotedBytes(whole) +
-               " is split at its comma into separate bulletin lines. Fix: put that line "
-               "between double quotes.");
+               " is split at its comma into separate bulletin lines." +
+               (whole.find('"') != std::string::npos
+                    ? ""
+                    : triedFix(trial, "put that line between double quotes.",
+                               FileEdit{facts.headerFile->resolved.hostPath,
+                                        facts.headerBytes.substr(0, start) + "\"" + whole + "\"" +
+                                            facts.headerBytes.substr(start + whole.size())})));
   }
 }
 
@@ -842,7 +890,7 @@ void gatherWarnings(const NodeFacts& facts, NodeWarnings& report, FixTrial* tria
       configShown(facts), "so those lines run together into one item");
   for (int item = CALLER_LOG_PATH_ITEM;
        item <= HEADER_PATH_ITEM && item <= static_cast<int>(facts.items.size()); ++item)
-    warnAboutPathSpaces(report, facts, item);
+    warnAboutPathSpaces(report, facts, item, trial);
   warnAboutShiftedItems(report, facts, trial);
   findEndOfFileMark(report, facts, trial);
   // The files are looked at only when the configuration reads whole and its items are not
@@ -864,7 +912,7 @@ void gatherWarnings(const NodeFacts& facts, NodeWarnings& report, FixTrial* tria
     warnAboutBareLineFeeds(report, trial, facts.headerBytes, facts.headerFile->resolved.hostPath,
                            header, "the header file " + header,
                            "so those lines run together into one bulletin line");
-    warnAboutSplitHeaderLines(report, facts);
+    warnAboutSplitHeaderLines(report, facts, trial);
     warnAboutHeaderLeadingSpaces(report, facts, trial);
     warnAboutUtf8Header(report, facts);
   }

@@ -106,7 +106,20 @@ const Row ROWS[] = {
     {"a space at the end of the bulletin's path",
      [](Node& node) { node.configure("CALLERS.LOG", "BULLETIN.TXT ", "HEADER.TXT"); },
      WarningTopic::PATH_SPACES,
-     "CALL1.CFG:2: warning: item 2 (the bulletin's path) has spaces or tabs at its end"},
+     "CALL1.CFG:2: warning: item 2 (the bulletin's path) has spaces or tabs at its end: "
+     "\"BULLETIN.TXT<SPACE>\" names a file whose name holds them, not the one without them. Fix: "
+     "remove them from item 2 in CALL1.CFG."},
+    // The file is there under the name with the space, and not without it: taking the space
+    // out would lose the header, so no Fix is offered.
+    {"a header whose name does end in a space",
+     [](Node& node) {
+       node.files.renameFile("HEADER.TXT", "HEADER.TXT ");
+       node.configure("CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT ");
+     },
+     WarningTopic::PATH_SPACES,
+     "item 3 (the header file's path) has spaces or tabs at its end: \"HEADER.TXT<SPACE>\" names "
+     "a file whose name holds them, not the one without them.",
+     "Fix: remove them"},
     {"a comma inside a path",
      [](Node& node) {
        node.files.addDirectory("LOGS,OLD");
