@@ -299,12 +299,16 @@ Position openingOf(int itemNumber) {
                                             : Position::OPEN_HEADER;
 }
 
+// True when the run gets to `place`, or where it stops there or later.
+bool runGetsTo(const NodeFacts& facts, Position place) {
+  const std::optional<RunError>& error = facts.ending.error;
+  return !error || runReaches(error->positionNumber, place);
+}
+
 // "a run would", or where the run stops before it gets to `place`, "a run that got as far
 // would": a warning says what a path does to a run without contradicting the ending below it.
 std::string runThatGetsTo(const NodeFacts& facts, Position place) {
-  const std::optional<RunError>& error = facts.ending.error;
-  if (!error || runReaches(error->positionNumber, place)) return "a run would";
-  return "a run that got as far would";
+  return runGetsTo(facts, place) ? "a run would" : "a run that got as far would";
 }
 
 // " (error N)" when the run stops at the open of item `itemNumber`; "" when it stops elsewhere.
@@ -495,8 +499,11 @@ void warnAboutEmptyLog(NodeWarnings& report, const NodeFacts& facts) {
   if (log.isNamedPipe || log.isDevice) return;
   warnOnItem(report, WarningTopic::EMPTY_LOG, facts, 1,
              itemLabel(1) + ": " + shownPath(log.resolved.hostPath) + " holds no record (" +
-                 counted(log.size, "byte", "bytes") +
-                 "), so a run lists nobody. Fix: check that item 1 in " + configShown(facts) +
+                 counted(log.size, "byte", "bytes") + "), so " +
+                 (runGetsTo(facts, Position::OPEN_CALLER_LOG)
+                      ? "a run lists nobody"
+                      : "a run that got as far would list nobody") +
+                 ". Fix: check that item 1 in " + configShown(facts) +
                  " names the log the board writes.");
 }
 

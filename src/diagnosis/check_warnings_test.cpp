@@ -230,6 +230,13 @@ const Row ROWS[] = {
      WarningTopic::EMPTY_LOG,
      "CALL1.CFG:1: warning: item 1 (the caller log's path): CALLERS.LOG holds no record (0 "
      "bytes), so a run lists nobody."},
+    {"an empty caller log behind a bulletin the run cannot open",
+     [](Node& node) {
+       node.files.addFile("CALLERS.LOG", "");
+       node.configure("CALLERS.LOG", "NOPE/BULLETIN.TXT", "HEADER.TXT");
+     },
+     WarningTopic::EMPTY_LOG,
+     "CALLERS.LOG holds no record (0 bytes), so a run that got as far would list nobody."},
     {"a caller log of another board's text lines",
      [](Node& node) { node.files.addFile("CALLERS.LOG", textLog(20)); }, WarningTopic::FOREIGN_LOG,
      "CALL1.CFG:1: warning: item 1 (the caller log's path): CALLERS.LOG holds text lines of any "
