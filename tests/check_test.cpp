@@ -81,6 +81,9 @@ void snapshotInto(const std::string& path, std::map<std::string, std::string>& s
   std::string facts = std::to_string(status.st_ino) + " " + std::to_string(status.st_mode) + " " +
                       std::to_string(status.st_size) + " m" + time(status.st_mtim) + " c" +
                       time(status.st_ctim) + " a" + time(status.st_atim);
+  // The system notes in a symbolic link's own access time every path followed through it, for
+  // any program and with no way around it, so only a link's other facts are compared.
+  if (S_ISLNK(status.st_mode)) facts = facts.substr(0, facts.rfind(" a"));
   bool directory = S_ISDIR(status.st_mode);
   if (directory || S_ISREG(status.st_mode)) facts += "\n" + readQuietly(path, directory);
   snapshot[path] = facts;
@@ -105,6 +108,11 @@ std::string reportOnScreen(const TerminalRun& run) {
     if (row.rfind("Error ", 0) == 0 && row.find(" at pgm-ctr: ") != std::string::npos) return row;
   }
   return "";
+}
+
+// A symbolic link at `name` in the node that holds `target`.
+void makeLink(const ScratchDirectory& node, const std::string& target, const std::string& name) {
+  ASSERT_EQ(::symlink(target.c_str(), node.at(name).c_str()), 0) << name;
 }
 
 struct Case {
@@ -434,6 +442,55 @@ const Case CASES[] = {
      {"and the directory NEW.LOG does not exist: a run would stop when it opens NEW.LOG/ (error "
       "76). Fix: remove the separator"},
      "Error 76 at pgm-ctr: 20"},
+    // Symbolic links are followed as the run's opens follow them, to targets not made yet too,
+    // and a name still to be created is weighed as the run weighs it.
+    {"a bulletin that is a link into a missing folder",
+     [](auto& node) { makeLink(node, "NOPE/BULLETIN.TXT", "BULLETIN.TXT"); },
+     2,
+     {"Here: BULLETIN.TXT is a symbolic link to NOPE/BULLETIN.TXT, and the directory NOPE does not "
+      "exist."},
+     "Error 76 at pgm-ctr: 20"},
+    {"a bulletin that is a link to a caller log not made yet",
+     [](auto& node) {
+       configureNode(node, "NEW.LOG", "BULLETIN.TXT", "HEADER.TXT");
+       makeLink(node, "NEW.LOG", "BULLETIN.TXT");
+     },
+     2,
+     {"warning: item 2 (the bulletin's path) names the same file as the caller log (item 1): "
+      "BULLETIN.TXT. A run refuses it and stops with error 75 before it empties anything.",
+      "Here: item 2 names a file the run reads (see the warning above)."},
+     "Error 75 at pgm-ctr: 20"},
+    {"a bulletin that is a link to a link to the header file",
+     [](auto& node) {
+       makeLink(node, "CHAIN", "BULLETIN.TXT");
+       makeLink(node, "./HEADER.TXT", "CHAIN");
+     },
+     2,
+     {"names the same file as the header file (item 3): BULLETIN.TXT.",
+      "Here: item 2 names a file the run reads (see the warning above)."},
+     "Error 75 at pgm-ctr: 20"},
+    {"a bulletin that is a link to a folder's name",
+     [](auto& node) { makeLink(node, "NEWDIR/", "BULLETIN.TXT"); },
+     2,
+     {"Here: BULLETIN.TXT is a symbolic link to NEWDIR/, a name that ends in a separator, which "
+      "the run opens as a directory."},
+     "Error 75 at pgm-ctr: 20"},
+    {"a caller log that is a link into a missing folder",
+     [](auto& node) {
+       configureNode(node, "LINK.LOG", "BULLETIN.TXT", "HEADER.TXT");
+       makeLink(node, "NOPE/CALLERS.LOG", "LINK.LOG");
+     },
+     2,
+     {"Here: LINK.LOG is a symbolic link to NOPE/CALLERS.LOG, and the directory NOPE does not "
+      "exist."},
+     "Error 76 at pgm-ctr: 30"},
+    {"a bulletin beside a caller log not made yet, in another case",
+     [](auto& node) { configureNode(node, "CALLERS.NEW", "callers.new", "HEADER.TXT"); },
+     2,
+     {"warning: item 2 (the bulletin's path) names the same file as the caller log (item 1): "
+      "callers.new. A run refuses it",
+      "Here: item 2 names a file the run reads (see the warning above)."},
+     "Error 75 at pgm-ctr: 20"},
     {"a listing limit that no count meets",
      [](auto& node) {
        node.writeFile("CALL1.CFG",

@@ -422,10 +422,6 @@ void warnAboutDirectories(NodeWarnings& report, const NodeFacts& facts) {
   }
 }
 
-bool sameFile(const PathFacts& a, const PathFacts& b) {
-  return a.identity && b.identity && *a.identity == *b.identity;
-}
-
 // The files a run reads that the bulletin's path could name.
 struct Input {
   const PathFacts* path;
@@ -446,7 +442,7 @@ void warnAboutSameFiles(NodeWarnings& report, const NodeFacts& facts) {
   bool refused = facts.ending.error && facts.ending.error->errorNumber == ACCESS_REFUSED &&
                  facts.ending.error->positionNumber == static_cast<int>(Position::OPEN_BULLETIN);
   for (const Input& input : inputs) {
-    if (!sameFile(bulletin, *input.path)) continue;
+    if (!input.path->bulletinLandsHere) continue;
     std::string outcome =
         refused ? "A run refuses it and stops with error 75 before it empties anything."
                 : "A run would empty that file and write the bulletin into it.";
@@ -860,9 +856,8 @@ void warnAboutUtf8Header(NodeWarnings& report, const NodeFacts& facts) {
 }  // namespace
 
 bool bulletinNamesAnInput(const NodeFacts& facts) {
-  if (!facts.bulletinFile) return false;
   for (const Input& input : inputsOf(facts)) {
-    if (sameFile(*facts.bulletinFile, *input.path)) return true;
+    if (input.path->bulletinLandsHere) return true;
   }
   return false;
 }

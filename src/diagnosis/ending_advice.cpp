@@ -64,6 +64,14 @@ std::string configurationFix(const NodeFacts& facts, const NodeWarnings& warning
   return "";
 }
 
+std::string linkText(const PathFacts& path) {
+  return shownPath(path.resolved.hostPath) + " is a symbolic link to " + shownPath(path.linkTarget);
+}
+
+bool endsInSeparator(const std::string& path) {
+  return !path.empty() && (path.back() == '/' || path.back() == '\\');
+}
+
 std::string separatorFix(const NodeFacts& facts, int itemNumber) {
   return itemLabel(itemNumber) +
          " ends in a separator, so the run opens it as a directory. Fix: remove the separator at "
@@ -84,6 +92,10 @@ std::string openFix(const NodeFacts& facts, int errorNumber, int itemNumber, boo
       return item + " is empty or holds * or ?. Fix: " + correct + ".";
     case PATH_NOT_FOUND:
       if (path->endsInSeparator) return separatorFix(facts, itemNumber);
+      if (!path->linkTarget.empty() && !path->missingDirectory.empty()) {
+        return linkText(*path) + ", and " + noDirectoryText(*path) +
+               ". Fix: correct the link, or " + correct + ".";
+      }
       if (path->fileOnTheWay) return noDirectoryText(*path) + ". Fix: " + correct + ".";
       return noDirectoryText(*path) + ". Fix: create it, or " + correct + ".";
     case FILE_NOT_FOUND:
@@ -91,6 +103,16 @@ std::string openFix(const NodeFacts& facts, int errorNumber, int itemNumber, boo
              " Fix: create it, or " + correct + ".";
     case ACCESS_REFUSED:
       if (path->endsInSeparator && !path->isDirectory) return separatorFix(facts, itemNumber);
+      if (itemNumber == BULLETIN_PATH_ITEM && bulletinNamesAnInput(facts)) {
+        return std::string("item 2 names a file the run reads") +
+               (warned ? " (see the warning above)" : "") + ". Fix: " + correct + ".";
+      }
+      if (endsInSeparator(path->linkTarget)) {
+        return linkText(*path) +
+               ", a name that ends in a separator, which the run opens as a directory. Fix: "
+               "correct the link, or " +
+               correct + ".";
+      }
       if (path->isDirectory) {
         return shownPath(path->resolved.hostPath) + " is a directory, not a file. Fix: " + correct +
                ".";
@@ -102,10 +124,6 @@ std::string openFix(const NodeFacts& facts, int errorNumber, int itemNumber, boo
       if (path->isDevice && itemNumber != BULLETIN_PATH_ITEM) {
         return shownPath(path->resolved.hostPath) +
                " is a device, which a run does not read as a file. Fix: " + correct + ".";
-      }
-      if (itemNumber == BULLETIN_PATH_ITEM && bulletinNamesAnInput(facts)) {
-        return std::string("item 2 names a file the run reads") +
-               (warned ? " (see the warning above)" : "") + ". Fix: " + correct + ".";
       }
       return shownPath(path->resolved.hostPath) + " is refused to this user" +
              (warned ? " (see the warnings above)" : "") + ". Fix: " + correct +

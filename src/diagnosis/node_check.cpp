@@ -6,6 +6,7 @@
 #include "core/ascii.h"
 #include "diagnosis/run_progress.h"
 #include "files/file_access.h"
+#include "files/same_file.h"
 #include "files/system_errors.h"
 #include "files/whole_file.h"
 #include "output/bulletin_writer.h"
@@ -67,8 +68,7 @@ std::vector<std::string> nearNamesOf(FileSystem& host, const std::string& hostPa
 
 // The first part of the way to `hostPath` that is no directory: one the host cannot find, or a
 // file (it is there, but cannot be listed as a directory).
-void findWhatIsNoDirectory(FileSystem& host, PathFacts& facts) {
-  const std::string& hostPath = facts.resolved.hostPath;
+void findWhatIsNoDirectory(FileSystem& host, const std::string& hostPath, PathFacts& facts) {
   std::size_t start = hostPath.starts_with('/') ? 1 : 0;
   for (std::size_t slash; (slash = hostPath.find_first_of(SEPARATORS, start)) != std::string::npos;
        start = slash + 1) {
@@ -98,6 +98,21 @@ bool dropsTrailingBlanks(FileSystem& host, const std::string& hostPath) {
   return host.namesOneFileToBe(hostPath, hostPath.substr(0, kept + 1)).value_or(false);
 }
 
+// A path that is a symbolic link leading nowhere yet: where it leads, and the first part of the
+// way there that is no directory, where one is not (an open then finds no way to the target).
+void followDanglingLink(FileSystem& host, PathFacts& facts) {
+  std::string target = followLinks(host, facts.resolved.hostPath);
+  if (target == facts.resolved.hostPath) return;
+  facts.linkTarget = target;
+  std::string name = target.substr(0, target.find_last_not_of(SEPARATORS) + 1);
+  FileStamp directory;
+  if (name.empty() ||
+      (!host.stampFile(directoryOf(host, name), directory).failed() && directory.isDirectory)) {
+    return;
+  }
+  findWhatIsNoDirectory(host, name, facts);
+}
+
 PathFacts examinePath(FileSystem& host, WriteProbe& probe, const std::string& written,
                       Position where) {
   PathFacts facts;
@@ -112,7 +127,7 @@ PathFacts examinePath(FileSystem& host, WriteProbe& probe, const std::string& wr
   facts.endsInSeparator = !written.empty() && std::strchr(SEPARATORS, written.back()) != nullptr;
   facts.trailingBlanksDropped = dropsTrailingBlanks(host, hostPath);
   if (!facts.resolved.directoryFound) {
-    findWhatIsNoDirectory(host, facts);
+    findWhatIsNoDirectory(host, facts.resolved.hostPath, facts);
     return facts;
   }
   SystemAnswer opened = host.openFile(hostPath, OpenMode::READ_EXISTING);
@@ -125,14 +140,13 @@ PathFacts examinePath(FileSystem& host, WriteProbe& probe, const std::string& wr
     facts.openError = opened.error;
     if (isMissingDirectoryOnTheWay(opened.error)) {
       facts.resolved.directoryFound = false;
-      findWhatIsNoDirectory(host, facts);
+      findWhatIsNoDirectory(host, facts.resolved.hostPath, facts);
       return facts;
     }
     facts.isDirectory = isDirectoryRefusal(opened.error);
     if (!isMissingEntry(opened.error)) facts.exists = !facts.isDirectory;
+    if (isMissingEntry(opened.error)) followDanglingLink(host, facts);
   }
-  FileIdentity identity;
-  if (!host.identifyFile(hostPath, identity).failed()) facts.identity = identity;
   facts.writeRefusal = probe.writeRefusal(hostPath);
   facts.writeLockHeld = facts.exists && probe.writeLockHeld(hostPath);
   if (facts.writeLockHeld) facts.lockHolder = probe.lockHolder(hostPath);
@@ -253,6 +267,23 @@ void findDriveFolders(FileSystem& host, NodeFacts& facts) {
   }
 }
 
+bool landsOn(FileSystem& host, const PathFacts& bulletin, const PathFacts& input) {
+  const text written[] = {text::fromBytes(input.written)};
+  return firstOnSameFile(host, bulletin.resolved.hostPath, written).has_value();
+}
+
+// Which of the files the run reads its bulletin's path lands on, by the rule with which the run
+// refuses such a bulletin: before anything is created, so names still to be created and links
+// that lead nowhere yet count as the files an open would create.
+void findWhatTheBulletinLandsOn(FileSystem& host, NodeFacts& facts) {
+  const PathFacts* bulletin = facts.pathOf(BULLETIN_PATH_ITEM);
+  if (bulletin == nullptr || bulletin->badName || !bulletin->resolved.directoryFound) return;
+  for (std::optional<PathFacts>* input : {&facts.callerLogFile, &facts.headerFile}) {
+    if (*input) (*input)->bulletinLandsHere = landsOn(host, *bulletin, **input);
+  }
+  facts.config.bulletinLandsHere = landsOn(host, *bulletin, facts.config);
+}
+
 }  // namespace
 
 const PathFacts* NodeFacts::pathOf(int itemNumber) const {
@@ -295,6 +326,7 @@ NodeFacts checkNode(const std::vector<std::string>& arguments, FileSystem& host,
     facts.callerLogBytes = readWholeFile(host, log->resolved.hostPath, LOG_BYTES_LOOKED_AT);
   }
   findDriveFolders(host, facts);
+  findWhatTheBulletinLandsOn(host, facts);
   runOverOverlay(arguments, host, probe, facts);
   findWhatCannotBeForeseen(facts);
   // The bulletin that the run creates before it opens the header stands in the way of a path

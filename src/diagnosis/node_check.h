@@ -33,19 +33,22 @@ struct PathFacts {
   bool isDirectory = false;             // a directory is there
   int openError = 0;                    // the host's code for refusing to read it, 0 if it opens
   std::uint64_t size = 0;               // its length, where it exists
-  std::string missingDirectory;         // the first part of the way that is no directory
+  std::string linkTarget;               // where it leads, when it is a link that leads nowhere yet
+  std::string missingDirectory;         // the first part of the way (to the link's target, for
+                                        // such a link) that is no directory
   bool fileOnTheWay = false;            // that part is a file, not a missing directory
   bool endsInSeparator = false;         // the path ends in "/" or "\\": it names a directory
   int writeRefusal = 0;                 // the host's code for refusing to write it, 0 if allowed
-  std::optional<FileIdentity> identity;
-  bool writeLockHeld = false;          // another program holds its write lock now
-  std::string lockHolder;              // that program, as "1234 (name)", where the system shows it
-  bool isDevice = false;               // a character or block device, where it exists
-  std::string deviceDestination;       // where a write to that device goes, where it is known
-  bool trailingBlanksDropped = false;  // the system drops the blanks at the end of the name
-  bool isNamedPipe = false;            // a named pipe, where it exists
-  bool isNullDevice = false;           // the null device, which reads as empty
-  std::vector<std::string> nearNames;  // names in its directory close to a missing last part
+  bool bulletinLandsHere = false;       // the bulletin's path lands on this file, as the run weighs
+                                        // it before it opens the bulletin (files/same_file.h)
+  bool writeLockHeld = false;           // another program holds its write lock now
+  std::string lockHolder;               // that program, as "1234 (name)", where the system shows it
+  bool isDevice = false;                // a character or block device, where it exists
+  std::string deviceDestination;        // where a write to that device goes, where it is known
+  bool trailingBlanksDropped = false;   // the system drops the blanks at the end of the name
+  bool isNamedPipe = false;             // a named pipe, where it exists
+  bool isNullDevice = false;            // the null device, which reads as empty
+  std::vector<std::string> nearNames;   // names in its directory close to a missing last part
 };
 
 // One item of a text file as the item reader took it.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/file_system.h"
+#include "files/forwarding_file_system.h"
 
 namespace quorlist {
 
@@ -20,51 +21,38 @@ struct ReadOnlyRefusals {
   int changing = 0;
 };
 
-class ReadOnlyFileSystem : public FileSystem {
+// Every call it does not refuse is passed on whole (ForwardingFileSystem), links and stamps
+// included, so that the run sees the host's files through it as it would see them itself.
+class ReadOnlyFileSystem : public ForwardingFileSystem {
  public:
   ReadOnlyFileSystem(FileSystem& host, ReadOnlyRefusals refusals)
-      : host_(host), refusals_(refusals) {}
+      : ForwardingFileSystem(host), refusals_(refusals) {}
 
   SystemAnswer openFile(const std::string& path, OpenMode mode) override {
     if (mode != OpenMode::READ_EXISTING) return SystemAnswer::failure(refusals_.opening);
-    SystemAnswer opened = host_.openFile(path, mode);
+    SystemAnswer opened = host().openFile(path, mode);
     if (!opened.failed()) afterOpen(static_cast<int>(opened.value));
     return opened;
   }
-  SystemAnswer readAt(int handle, std::uint64_t offset, char* buffer, std::size_t size) override {
-    return host_.readAt(handle, offset, buffer, size);
+  // The check waits for no other program: a file held open is opened (or refused) at once.
+  SystemAnswer openFileWaiting(const std::string& path, OpenMode mode,
+                               std::chrono::milliseconds /*patience*/) override {
+    return openFile(path, mode);
   }
   SystemAnswer writeBytes(int, const char*, std::size_t) override {
     return SystemAnswer::failure(refusals_.changing);
-  }
-  SystemAnswer fileLength(int handle) override { return host_.fileLength(handle); }
-  void closeFile(int handle) override { host_.closeFile(handle); }
-  SystemAnswer identifyFile(const std::string& path, FileIdentity& identity) override {
-    return host_.identifyFile(path, identity);
   }
   SystemAnswer lockForWriting(int, std::chrono::milliseconds) override {
     return SystemAnswer::failure(refusals_.changing);
   }
   SystemAnswer truncateFile(int) override { return SystemAnswer::failure(refusals_.changing); }
-  SystemAnswer listDirectory(const std::string& directory,
-                             std::vector<std::string>& names) override {
-    return host_.listDirectory(directory, names);
-  }
-  bool entryExists(const std::string& path) override { return host_.entryExists(path); }
-  std::optional<bool> namesOneFileToBe(const std::string& first,
-                                       const std::string& second) override {
-    return host_.namesOneFileToBe(first, second);
-  }
-  std::optional<DriveFolder> driveFolder(char letter) override { return host_.driveFolder(letter); }
-  bool takesBoardPaths() const override { return host_.takesBoardPaths(); }
 
  protected:
   // Called with each file opened for reading, before anything is read from it.
   virtual void afterOpen(int /*handle*/) {}
-  FileSystem& host() { return host_; }
+  FileSystem& host() { return inner(); }
 
  private:
-  FileSystem& host_;
   ReadOnlyRefusals refusals_;
 };
 

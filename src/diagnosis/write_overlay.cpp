@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "files/path_resolution.h"
+#include "files/same_file.h"
 #include "files/system_errors.h"
 #include "files/whole_file.h"
 
@@ -55,6 +56,9 @@ SystemAnswer WriteOverlay::openForReading(const std::string& path, OpenMode mode
   if (holds(path)) return newHandle(Handle{path, true});
   SystemAnswer opened = host_.openFile(path, OpenMode::READ_EXISTING);
   if (!opened.failed()) return newHandle(Handle{path, false, static_cast<int>(opened.value)});
+  if (std::optional<std::string> target = danglingTarget(path, opened)) {
+    return openLinkTarget(*target, mode);
+  }
   if (mode != OpenMode::READ_CREATE) return opened;
   if (std::optional<SystemAnswer> noWay = hostWayMissing(path, opened)) return *noWay;
   if (int refusal = probe_.writeRefusal(path); refusal != 0) return SystemAnswer::failure(refusal);
@@ -69,6 +73,9 @@ SystemAnswer WriteOverlay::openForReading(const std::string& path, OpenMode mode
 SystemAnswer WriteOverlay::openForWriting(const std::string& path) {
   if (!holds(path)) {
     SystemAnswer presence = hostPresence(path);
+    if (std::optional<std::string> target = danglingTarget(path, presence)) {
+      return openLinkTarget(*target, OpenMode::WRITE_CREATE);
+    }
     if (std::optional<SystemAnswer> noWay = hostWayMissing(path, presence)) return *noWay;
     if (int refusal = probe_.writeRefusal(path); refusal != 0)
       return SystemAnswer::failure(refusal);
@@ -80,6 +87,29 @@ SystemAnswer WriteOverlay::openForWriting(const std::string& path) {
     writtenPaths_.push_back(path);
   }
   return newHandle(Handle{path, true});
+}
+
+// Where the host found nothing at `path` (its answer was `answer`) but `path` is a link, the path
+// the link leads to in the end; none otherwise.
+std::optional<std::string> WriteOverlay::danglingTarget(const std::string& path,
+                                                        SystemAnswer answer) {
+  if (!answer.failed() || !isMissingEntry(answer.error)) return std::nullopt;
+  std::string target = followLinks(host_, path);
+  if (target == path) return std::nullopt;
+  return target;
+}
+
+// The open's own lookup of a link's target: a directory on the way to it that is missing, or a
+// file there, refuses the open as it would refuse the target's own path. The run looked only
+// at the way to the link.
+SystemAnswer WriteOverlay::openLinkTarget(const std::string& target, OpenMode mode) {
+  std::string name = target.substr(0, target.find_last_not_of('/') + 1);
+  if (name.empty()) return openFile(target, mode);
+  FileStamp directory;
+  SystemAnswer way = stampFile(hostDirectoryOf(name), directory);
+  if (way.failed()) return way;
+  if (!directory.isDirectory) return notADirectoryAnswer();
+  return openFile(target, mode);
 }
 
 // Success when the host opens `path` for reading, else its answer.
@@ -163,15 +193,42 @@ SystemAnswer WriteOverlay::fileLength(int handle) {
   return SystemAnswer::success(static_cast<std::int64_t>(bytesOf(opened->path).bytes.size()));
 }
 
+// The path under which the overlay holds what `path` names: `path` itself, or the target of the
+// dangling link it is on the host; empty where the overlay holds neither.
+std::string WriteOverlay::heldPathOf(const std::string& path) {
+  if (holds(path)) return path;
+  FileIdentity identity;
+  std::optional<std::string> target = danglingTarget(path, host_.identifyFile(path, identity));
+  return target && holds(*target) ? *target : std::string();
+}
+
 SystemAnswer WriteOverlay::identifyFile(const std::string& path, FileIdentity& identity) {
   if (std::optional<SystemAnswer> refused = refusalOnTheWay(path, OpenMode::READ_EXISTING)) {
     return *refused;
   }
-  if (created(path)) {
-    identity = FileIdentity{OVERLAY_VOLUME, files_.at(path).number};
+  const std::string held = heldPathOf(path);
+  if (!held.empty() && created(held)) {
+    identity = FileIdentity{OVERLAY_VOLUME, files_.at(held).number};
     return SystemAnswer::success(0);
   }
   return host_.identifyFile(path, identity);
+}
+
+SystemAnswer WriteOverlay::stampFile(const std::string& path, FileStamp& stamp) {
+  stamp = FileStamp{};
+  if (std::optional<SystemAnswer> refused = refusalOnTheWay(path, OpenMode::READ_EXISTING)) {
+    return *refused;
+  }
+  const std::string held = heldPathOf(path);
+  if (held.empty()) return host_.stampFile(path, stamp);
+  const MemoryFile& file = files_.at(held);
+  if (file.created) {
+    stamp.identity = FileIdentity{OVERLAY_VOLUME, file.number};
+  } else if (SystemAnswer onHost = host_.stampFile(held, stamp); onHost.failed()) {
+    return onHost;
+  }
+  if (!file.hostBytesPending) stamp.size = file.bytes.size();
+  return SystemAnswer::success(0);
 }
 
 // Held by another program where the probe says so: the run would wait for it, and the check

@@ -6,6 +6,7 @@
 // overlay fails where a real run would.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "files/file_system.h"
+#include "files/forwarding_file_system.h"
 
 namespace quorlist {
 
@@ -68,33 +70,38 @@ class AllowingWriteProbe : public WriteProbe {
   std::set<std::string> pipes_;
 };
 
-class WriteOverlay : public FileSystem {
+// Calls that change nothing and find nothing the run made (a link's text, a drive's folder) go to
+// the host whole (ForwardingFileSystem). A path whose last name is a symbolic link on the host
+// that leads nowhere yet is followed to where the link leads, as an open follows it: an open
+// that creates the file creates the link's target here, and a read of the link reads that.
+class WriteOverlay : public ForwardingFileSystem {
  public:
   // The most bytes the overlay holds in all; a write beyond it is taken short, as by a full
   // disk, so that a run that reads back what it writes cannot eat the machine's memory.
   static constexpr std::size_t CAPACITY = 64u << 20;
 
   WriteOverlay(FileSystem& host, WriteProbe& probe, std::size_t capacity = CAPACITY)
-      : host_(host), probe_(probe), capacity_(capacity) {}
+      : ForwardingFileSystem(host), host_(host), probe_(probe), capacity_(capacity) {}
 
   SystemAnswer openFile(const std::string& path, OpenMode mode) override;
+  // Nothing here is held by another program: the open is made at once.
+  SystemAnswer openFileWaiting(const std::string& path, OpenMode mode,
+                               std::chrono::milliseconds /*patience*/) override {
+    return openFile(path, mode);
+  }
   SystemAnswer readAt(int handle, std::uint64_t offset, char* buffer, std::size_t size) override;
   SystemAnswer writeBytes(int handle, const char* data, std::size_t size) override;
   SystemAnswer fileLength(int handle) override;
   void closeFile(int handle) override;
   SystemAnswer identifyFile(const std::string& path, FileIdentity& identity) override;
+  // A file the run changed has the length it has here; one it created has no time.
+  SystemAnswer stampFile(const std::string& path, FileStamp& stamp) override;
   // Granted at once, unless the probe says another program holds the host file's lock now.
   SystemAnswer lockForWriting(int handle, std::chrono::milliseconds patience) override;
   SystemAnswer truncateFile(int handle) override;
   SystemAnswer listDirectory(const std::string& directory,
                              std::vector<std::string>& names) override;
   bool entryExists(const std::string& path) override;
-  std::optional<bool> namesOneFileToBe(const std::string& first,
-                                       const std::string& second) override {
-    return host_.namesOneFileToBe(first, second);
-  }
-  std::optional<DriveFolder> driveFolder(char letter) override { return host_.driveFolder(letter); }
-  bool takesBoardPaths() const override { return host_.takesBoardPaths(); }
 
   // What the run did, by host path.
   bool holds(const std::string& path) const { return files_.count(path) != 0; }
@@ -127,6 +134,9 @@ class WriteOverlay : public FileSystem {
   };
 
   std::optional<SystemAnswer> refusalOnTheWay(const std::string& path, OpenMode mode) const;
+  std::optional<std::string> danglingTarget(const std::string& path, SystemAnswer answer);
+  SystemAnswer openLinkTarget(const std::string& target, OpenMode mode);
+  std::string heldPathOf(const std::string& path);
   SystemAnswer openForReading(const std::string& path, OpenMode mode);
   SystemAnswer openForWriting(const std::string& path);
   SystemAnswer hostPresence(const std::string& path);

@@ -60,6 +60,9 @@ struct DriveFolder {
   int currentDirectoryDepth = 0;       // then: how many directories below the folder it lies
 };
 
+// Every call of the seam is pure here, so that a layer that passes calls on to another file
+// system (ForwardingFileSystem) cannot be built without passing on a call added later. The
+// answers most file systems give alike are BasicFileSystem's.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -67,11 +70,9 @@ class FileSystem {
   virtual SystemAnswer openFile(const std::string& path, OpenMode mode) = 0;
   // Opens `path` as openFile does; while another program holds the file open in a way that
   // keeps this open out (Windows' sharing modes), the open is tried again until `patience` is
-  // over, and the last refusal is the answer. A file system without such holders opens at once.
+  // over, and the last refusal is the answer.
   virtual SystemAnswer openFileWaiting(const std::string& path, OpenMode mode,
-                                       std::chrono::milliseconds /*patience*/) {
-    return openFile(path, mode);
-  }
+                                       std::chrono::milliseconds patience) = 0;
   // Reads up to `size` bytes at `offset` in one positioned read. Value: the bytes read, fewer
   // at the end of the file.
   virtual SystemAnswer readAt(int handle, std::uint64_t offset, char* buffer, std::size_t size) = 0;
@@ -80,21 +81,15 @@ class FileSystem {
   // Value: the file's length in bytes now.
   virtual SystemAnswer fileLength(int handle) = 0;
   virtual void closeFile(int handle) = 0;
-  // Value 0 and `identity` set for the existing file `path` names; the error code (ENOENT when
-  // nothing is there) otherwise.
+  // Value 0 and `identity` set for the existing file `path` names (following links); the error
+  // code (ENOENT when nothing is there) otherwise.
   virtual SystemAnswer identifyFile(const std::string& path, FileIdentity& identity) = 0;
   // Value 0 and `target` set to what the symbolic link `path` holds, as written in the link;
-  // EINVAL when `path` is no link. A file system without links leaves this as it is.
-  virtual SystemAnswer readLink(const std::string& /*path*/, std::string& /*target*/) {
-    return SystemAnswer::failure(EINVAL);
-  }
+  // EINVAL (or the system's code for it) when `path` is no link.
+  virtual SystemAnswer readLink(const std::string& path, std::string& target) = 0;
   // Value 0 and `stamp` set for what `path` names (following links), the error code as for
-  // identifyFile otherwise. Opens nothing. A file system that cannot tell a length or a time
-  // gives the identity alone.
-  virtual SystemAnswer stampFile(const std::string& path, FileStamp& stamp) {
-    stamp = FileStamp{};
-    return identifyFile(path, stamp.identity);
-  }
+  // identifyFile otherwise. Opens nothing.
+  virtual SystemAnswer stampFile(const std::string& path, FileStamp& stamp) = 0;
   // Takes an advisory lock for writing over the whole file open at `handle`, waiting at most
   // `patience` for another holder to let go; readers are not kept out. EAGAIN when another
   // holder kept it that long. The lock goes with the handle's close.
@@ -104,26 +99,52 @@ class FileSystem {
   // The names in `directory` ("." for the current one), without "." and "..". Value: 0.
   virtual SystemAnswer listDirectory(const std::string& directory,
                                      std::vector<std::string>& names) = 0;
-  // True when an entry spelled exactly `path` is known to exist. False means "not known": the
-  // caller then looks for the name in the directory's listing, so a file system without a cheap
-  // check may leave this as it is.
-  virtual bool entryExists(const std::string& /*path*/) { return false; }
+  // True when an entry spelled exactly `path` is known to exist (a link counts, whatever it
+  // leads to). False means "not known": the caller then looks for the name in the directory's
+  // listing.
+  virtual bool entryExists(const std::string& path) = 0;
   // Whether `first` and `second`, host paths of files that do not exist yet, would be created
   // as one file, where the system has rules of its own for this (Windows drops trailing dots
   // and spaces, takes ".." by the name and folds case beyond ASCII). None: the caller compares
   // the last names in their directories.
-  virtual std::optional<bool> namesOneFileToBe(const std::string& /*first*/,
-                                               const std::string& /*second*/) {
-    return std::nullopt;
-  }
+  virtual std::optional<bool> namesOneFileToBe(const std::string& first,
+                                               const std::string& second) = 0;
   // The folder that drive `letter` (A to Z) stands for, when one is set. None means the drive
   // letter names nothing here.
-  virtual std::optional<DriveFolder> driveFolder(char /*letter*/) { return std::nullopt; }
+  virtual std::optional<DriveFolder> driveFolder(char letter) = 0;
   // True when the file system itself reads names the way the board writes them: drive letters,
   // "\\" between directories, no regard to case (Windows). Such a file system is handed each
   // path as written and finds the file on its own; any other is handed the host path that the
   // file room works out for it, one directory at a time.
-  virtual bool takesBoardPaths() const { return false; }
+  virtual bool takesBoardPaths() const = 0;
+};
+
+// A file system of its own, not a layer over another: the calls whose answer most systems give
+// alike are answered here, and each system overrides those it answers otherwise.
+class BasicFileSystem : public FileSystem {
+ public:
+  // Without other programs holding files in a way that keeps an open out: opened at once.
+  SystemAnswer openFileWaiting(const std::string& path, OpenMode mode,
+                               std::chrono::milliseconds /*patience*/) override {
+    return openFile(path, mode);
+  }
+  // Without symbolic links: no path is a link.
+  SystemAnswer readLink(const std::string& /*path*/, std::string& /*target*/) override {
+    return SystemAnswer::failure(EINVAL);
+  }
+  // Without lengths or times to tell: the identity alone.
+  SystemAnswer stampFile(const std::string& path, FileStamp& stamp) override {
+    stamp = FileStamp{};
+    return identifyFile(path, stamp.identity);
+  }
+  // Without a cheap check: not known.
+  bool entryExists(const std::string& /*path*/) override { return false; }
+  std::optional<bool> namesOneFileToBe(const std::string& /*first*/,
+                                       const std::string& /*second*/) override {
+    return std::nullopt;
+  }
+  std::optional<DriveFolder> driveFolder(char /*letter*/) override { return std::nullopt; }
+  bool takesBoardPaths() const override { return false; }
 };
 
 // The real file system of the machine. Through the POSIX C interface, a call that a signal

@@ -109,7 +109,7 @@ std::optional<int> currentDirectoryDepth(const std::string& folder) {
   return 1 + static_cast<int>(std::count(below.begin(), below.end(), '/'));
 }
 
-class PosixFileSystem : public FileSystem {
+class PosixFileSystem : public BasicFileSystem {
  public:
   SystemAnswer openFile(const std::string& path, OpenMode mode) override {
     if (!isUsableName(path)) return SystemAnswer::failure(EINVAL);

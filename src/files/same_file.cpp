@@ -35,9 +35,8 @@ bool namesSameFileToBe(FileSystem& fileSystem, const std::string& first,
 // As many links in a row as the system itself follows before it gives up (ELOOP).
 constexpr int MOST_LINKS_FOLLOWED = 40;
 
-// The path that an open of `hostPath` reaches in the end: a link is followed to what it holds,
-// relative to the link's own directory, however many links are chained and whether or not the
-// last one's target exists yet, since an open that creates its file creates that target.
+}  // namespace
+
 std::string followLinks(FileSystem& fileSystem, const std::string& hostPath) {
   std::string path = hostPath;
   std::string target;
@@ -49,8 +48,6 @@ std::string followLinks(FileSystem& fileSystem, const std::string& hostPath) {
   }
   return path;
 }
-
-}  // namespace
 
 NamedFile identifyNamedFile(FileSystem& fileSystem, const std::string& hostPath) {
   NamedFile named;

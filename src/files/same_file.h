@@ -25,6 +25,12 @@ struct NamedFile {
 
 NamedFile identifyNamedFile(FileSystem& fileSystem, const std::string& hostPath);
 
+// The path that an open of `hostPath` reaches in the end: a symbolic link is followed to what it
+// holds, relative to the link's own directory, however many links are chained and whether or
+// not the last one's target exists yet, since an open that creates its file creates that
+// target. `hostPath` itself where it is no link.
+std::string followLinks(FileSystem& fileSystem, const std::string& hostPath);
+
 // True when `first` and `second` name one file: where both exist, the same file by identity;
 // where neither exists yet, the same name by the file system's own rules where it has them
 // (FileSystem::namesOneFileToBe), else the same name without regard to ASCII case in the same

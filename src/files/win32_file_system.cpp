@@ -182,7 +182,7 @@ class HandleTable {
   std::vector<HANDLE> handles_;
 };
 
-class Win32FileSystem : public FileSystem {
+class Win32FileSystem : public BasicFileSystem {
  public:
   SystemAnswer openFile(const std::string& path, OpenMode mode) override {
     if (!isUsableName(path)) return SystemAnswer::failure(ERROR_INVALID_NAME);

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "files/file_system.h"
+#include "files/forwarding_file_system.h"
 #include "run/run_sequence.h"
 #include "testing/caller_records.h"
 #include "testing/silent_backend.h"
@@ -59,42 +61,30 @@ class Board {
 };
 
 // The machine's file system, with the board appending a call before every read of its log.
-class BoardBeside : public FileSystem {
+class BoardBeside : public ForwardingFileSystem {
  public:
   BoardBeside(Board& board, std::string logPath)
-      : board_(board), logPath_(std::move(logPath)), host_(hostFileSystem()) {}
+      : ForwardingFileSystem(hostFileSystem()), board_(board), logPath_(std::move(logPath)) {}
   SystemAnswer openFile(const std::string& path, OpenMode mode) override {
-    SystemAnswer answer = host_.openFile(path, mode);
-    if (path == logPath_) logHandle_ = answer.value;
-    return answer;
+    return remembered(path, ForwardingFileSystem::openFile(path, mode));
+  }
+  SystemAnswer openFileWaiting(const std::string& path, OpenMode mode,
+                               std::chrono::milliseconds patience) override {
+    return remembered(path, ForwardingFileSystem::openFileWaiting(path, mode, patience));
   }
   SystemAnswer readAt(int handle, std::uint64_t offset, char* buffer, std::size_t size) override {
     if (handle == logHandle_) board_.appendCall();
-    return host_.readAt(handle, offset, buffer, size);
+    return ForwardingFileSystem::readAt(handle, offset, buffer, size);
   }
-  SystemAnswer writeBytes(int handle, const char* data, std::size_t size) override {
-    return host_.writeBytes(handle, data, size);
-  }
-  SystemAnswer fileLength(int handle) override { return host_.fileLength(handle); }
-  void closeFile(int handle) override { host_.closeFile(handle); }
-  SystemAnswer listDirectory(const std::string& directory,
-                             std::vector<std::string>& names) override {
-    return host_.listDirectory(directory, names);
-  }
-  SystemAnswer identifyFile(const std::string& path, FileIdentity& identity) override {
-    return host_.identifyFile(path, identity);
-  }
-  SystemAnswer lockForWriting(int handle, std::chrono::milliseconds patience) override {
-    return host_.lockForWriting(handle, patience);
-  }
-  SystemAnswer truncateFile(int handle) override { return host_.truncateFile(handle); }
-  bool entryExists(const std::string& path) override { return host_.entryExists(path); }
-  bool takesBoardPaths() const override { return host_.takesBoardPaths(); }
 
  private:
+  SystemAnswer remembered(const std::string& path, SystemAnswer opened) {
+    if (path == logPath_) logHandle_ = opened.value;
+    return opened;
+  }
+
   Board& board_;
   std::string logPath_;
-  FileSystem& host_;
   std::int64_t logHandle_ = -1;
 };
 

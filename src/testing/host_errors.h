@@ -14,5 +14,7 @@ int diskFullError();          // no room left for the bytes
 int mediaFailureError();      // the medium failed to give the data
 int lockHeldError();          // another holder keeps the lock
 int readOnlyError();          // the file system takes no writes
+int notALinkError();          // a name read as a symbolic link is none
+int linkLoopError();          // more links in a row than the system follows
 
 }  // namespace quorlist::testing

@@ -51,6 +51,7 @@ void MemoryFileSystem::addFile(const std::string& path, const std::string& bytes
 
 void MemoryFileSystem::removeFile(const std::string& path) {
   files_.erase(canonical(path));
+  links_.erase(canonical(path));
   identities_.erase(canonical(path));
 }
 
@@ -72,6 +73,7 @@ void MemoryFileSystem::removeDirectory(const std::string& path) {
   };
   std::erase_if(files_, [&](const auto& file) { return under(file.first); });
   std::erase_if(identities_, [&](const auto& file) { return under(file.first); });
+  std::erase_if(links_, [&](const auto& link) { return under(link.first); });
   std::erase_if(directories_, under);
 }
 
@@ -79,13 +81,18 @@ void MemoryFileSystem::addDirectory(const std::string& path) {
   directories_.insert(canonical(path));
 }
 
+void MemoryFileSystem::addLink(const std::string& path, const std::string& target) {
+  links_[canonical(path)] = target;
+}
+
 bool MemoryFileSystem::exists(const std::string& path) const {
   const std::string key = canonical(path);
-  return files_.count(key) != 0 || isDirectory(key);
+  return files_.count(key) != 0 || isDirectory(key) || links_.count(key) != 0;
 }
 
 std::string MemoryFileSystem::contents(const std::string& path) const {
-  auto found = files_.find(canonical(path));
+  Walk walked = walk(path);
+  auto found = files_.find(walked.error == 0 ? walked.key : canonical(path));
   return found == files_.end() ? std::string() : found->second;
 }
 
@@ -99,29 +106,61 @@ const MemoryFileSystem::OpenFile* MemoryFileSystem::findHandle(int handle) const
   return found == handles_.end() ? nullptr : &found->second;
 }
 
+namespace {
+
+// As many links in a row as a disk follows before it gives up.
+constexpr int MOST_LINKS_FOLLOWED = 40;
+
+}  // namespace
+
 // Component by component, as a disk looks a name up: each name on the way must be a directory
-// ("." and ".." included, so "FILE/." and "FILE/.." are no way through a file).
-MemoryFileSystem::Walk MemoryFileSystem::walk(const std::string& spelling) const {
+// ("." and ".." included, so "FILE/." and "FILE/.." are no way through a file). A link met on
+// the way is replaced by what it holds and the lookup starts again there, with the rest of the
+// path after it; separators after a link's name follow it even where the last name is not to be
+// followed, as on a disk.
+MemoryFileSystem::Walk MemoryFileSystem::walk(const std::string& original, bool followLast) const {
   Walk walk;
-  walk.key.assign(1, !spelling.empty() && spelling.front() == '/' ? '/' : '.');
-  std::size_t start = 0;
-  bool named = false;
-  while (start < spelling.size()) {
-    std::size_t slash = spelling.find('/', start);
-    if (slash == std::string::npos) slash = spelling.size();
-    std::string part = spelling.substr(start, slash - start);
-    start = slash + 1;
-    if (part.empty()) continue;
-    if (named && !isDirectory(walk.key)) {
-      walk.error = files_.count(walk.key) != 0 ? notADirectoryError() : missingDirectoryError();
-      return walk;
+  std::string spelling = original;
+  int followed = 0;
+  bool restart = true;
+  while (restart) {
+    restart = false;
+    walk.key.assign(1, !spelling.empty() && spelling.front() == '/' ? '/' : '.');
+    std::size_t start = 0;
+    bool named = false;
+    while (start < spelling.size()) {
+      std::size_t slash = spelling.find('/', start);
+      if (slash == std::string::npos) slash = spelling.size();
+      std::string part = spelling.substr(start, slash - start);
+      start = slash + 1;
+      if (part.empty()) continue;
+      if (named && !isDirectory(walk.key)) {
+        walk.error = files_.count(walk.key) != 0 ? notADirectoryError() : missingDirectoryError();
+        return walk;
+      }
+      std::string next = walk.key;
+      next.append(1, '/').append(part);
+      next = canonical(next);
+      auto link = links_.find(next);
+      bool last =
+          slash >= spelling.size() || spelling.find_first_not_of('/', slash) == std::string::npos;
+      bool separatorsFollow = slash < spelling.size();
+      if (link != links_.end() && (!last || followLast || separatorsFollow)) {
+        if (++followed > MOST_LINKS_FOLLOWED) {
+          walk.error = linkLoopError();
+          return walk;
+        }
+        const std::string& target = link->second;
+        std::string base = target.front() == '/' ? target : hostDirectoryOf(next) + "/" + target;
+        spelling = base + (separatorsFollow ? spelling.substr(slash) : std::string());
+        restart = true;
+        break;
+      }
+      walk.key = std::move(next);
+      named = true;
     }
-    std::string next = walk.key;
-    next.append(1, '/').append(part);
-    walk.key = canonical(next);
-    named = true;
+    walk.trailing = !restart && named && spelling.back() == '/';
   }
-  walk.trailing = named && spelling.back() == '/';
   return walk;
 }
 
@@ -215,6 +254,9 @@ SystemAnswer MemoryFileSystem::listDirectory(const std::string& spelling,
   for (const auto& [path, bytes] : files_) {
     if (hostDirectoryOf(path) == directory) names.push_back(hostEntryNameOf(path));
   }
+  for (const auto& [path, target] : links_) {
+    if (hostDirectoryOf(path) == directory) names.push_back(hostEntryNameOf(path));
+  }
   for (const auto& path : directories_) {
     if (path != directory && path != "." && path != "/" && hostDirectoryOf(path) == directory) {
       names.push_back(hostEntryNameOf(path));
@@ -225,8 +267,23 @@ SystemAnswer MemoryFileSystem::listDirectory(const std::string& spelling,
 }
 
 bool MemoryFileSystem::entryExists(const std::string& path) {
-  FileIdentity identity;
-  return entryCheck_ && !identifyFile(path, identity).failed();
+  if (!entryCheck_) return false;
+  Walk walked = walk(path, false);
+  if (walked.error != 0) return false;
+  const std::string& key = walked.key;
+  if (files_.count(key) != 0) return !walked.trailing;
+  return isDirectory(key) || links_.count(key) != 0;
+}
+
+SystemAnswer MemoryFileSystem::readLink(const std::string& path, std::string& target) {
+  Walk walked = walk(path, false);
+  if (walked.error != 0) return SystemAnswer::failure(walked.error);
+  auto link = links_.find(walked.key);
+  if (link != links_.end()) {
+    target = link->second;
+    return SystemAnswer::success(0);
+  }
+  return SystemAnswer::failure(exists(walked.key) ? notALinkError() : missingFileError());
 }
 
 SystemAnswer MemoryFileSystem::identifyFile(const std::string& path, FileIdentity& identity) {
@@ -242,9 +299,9 @@ SystemAnswer MemoryFileSystem::identifyFile(const std::string& path, FileIdentit
 }
 
 SystemAnswer MemoryFileSystem::stampFile(const std::string& path, FileStamp& stamp) {
-  const std::string key = canonical(path);
   stamp = FileStamp{};
-  if (SystemAnswer answer = identifyFile(key, stamp.identity); answer.failed()) return answer;
+  if (SystemAnswer answer = identifyFile(path, stamp.identity); answer.failed()) return answer;
+  const std::string key = walk(path).key;
   stamp.isDirectory = isDirectory(key);
   stamp.size = stamp.isDirectory ? 0 : files_[key].size();
   stamp.modified = modified_[key];

@@ -4,7 +4,12 @@
 // file ("FILE/.", "FILE/..", "FILE/x") is refused as "not a directory"; what it reaches is taken
 // as its canonical spelling ("." and empty components dropped, ".." taking the one before it
 // back), and a file's identity is that spelling: case is honoured, and two spellings name one
-// file exactly when they come to the same canonical path.
+// file exactly when they come to the same canonical path. Symbolic links are followed as a disk
+// follows them: a link on the way or at the end of a path is replaced by what it holds (taken
+// from the link's directory unless it starts with "/"), so that ".." after a link to a folder
+// climbs from that folder, an open that creates its file through a dangling link creates the
+// link's target, and a chain of more links than a disk follows is refused as a loop. Only
+// readLink and entryExists take a last name that is a link as the link itself.
 #pragma once
 
 #include <cerrno>
@@ -21,13 +26,15 @@
 
 namespace quorlist::testing {
 
-class MemoryFileSystem : public FileSystem {
+class MemoryFileSystem : public BasicFileSystem {
  public:
   MemoryFileSystem();
 
   // Content. Paths use "/"; "." and "/" always exist as directories.
   void addFile(const std::string& path, const std::string& bytes);
   void addDirectory(const std::string& path);
+  // A symbolic link at `path` that holds `target` (not empty), whatever is there or not.
+  void addLink(const std::string& path, const std::string& target);
   bool exists(const std::string& path) const;
   std::string contents(const std::string& path) const;
   void appendToFile(const std::string& path, const std::string& bytes);
@@ -90,6 +97,7 @@ class MemoryFileSystem : public FileSystem {
   SystemAnswer listDirectory(const std::string& directory,
                              std::vector<std::string>& names) override;
   bool entryExists(const std::string& path) override;
+  SystemAnswer readLink(const std::string& path, std::string& target) override;
   SystemAnswer identifyFile(const std::string& path, FileIdentity& identity) override;
   // A file's time is a count of the changes made to this file system, taken at its last change.
   SystemAnswer stampFile(const std::string& path, FileStamp& stamp) override;
@@ -108,13 +116,16 @@ class MemoryFileSystem : public FileSystem {
     bool trailing = false;  // separators follow the last name
   };
   static std::string canonical(const std::string& path);
-  Walk walk(const std::string& spelling) const;
+  // The canonical name `spelling` reaches, following every link on the way and, unless
+  // `followLast` is false, a link that is its last name.
+  Walk walk(const std::string& spelling, bool followLast = true) const;
   void touch(const std::string& key) { modified_[key] = ++changes_; }
   bool isDirectory(const std::string& key) const;
   const OpenFile* findHandle(int handle) const;
 
   std::map<std::string, std::string> files_;
   std::set<std::string> directories_;
+  std::map<std::string, std::string> links_;  // canonical path: what the link holds
   std::map<int, OpenFile> handles_;
   std::map<std::string, std::uint64_t> identities_;
   std::uint64_t lastIdentity_ = 0;

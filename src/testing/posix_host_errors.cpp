@@ -31,5 +31,11 @@ int lockHeldError() {
 int readOnlyError() {
   return EROFS;
 }
+int notALinkError() {
+  return EINVAL;
+}
+int linkLoopError() {
+  return ELOOP;
+}
 
 }  // namespace quorlist::testing

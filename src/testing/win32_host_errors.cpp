@@ -32,5 +32,11 @@ int lockHeldError() {
 int readOnlyError() {
   return ERROR_WRITE_PROTECT;
 }
+int notALinkError() {
+  return ERROR_NOT_A_REPARSE_POINT;
+}
+int linkLoopError() {
+  return ERROR_CANT_RESOLVE_FILENAME;
+}
 
 }  // namespace quorlist::testing
