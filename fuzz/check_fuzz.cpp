@@ -1,7 +1,10 @@
 // quorlist-check on an arbitrary configuration file, header file and caller log, then the real
 // run on the same files. The input is taken apart as: two bytes for the configuration's length,
 // the configuration, two bytes for the header's length, the header, and the rest as the caller
-// log; a byte of switches says whether an earlier bulletin is there.
+// log; a byte of switches says whether an earlier bulletin is there and where the two symbolic
+// links L1 and L2 lead, if they are there (to a file, a name not made yet, a missing folder, the
+// other link, a folder, a folder's name with a separator after it), so that the configuration
+// can name them.
 //
 // Whatever the files hold, the check must return without touching the files it looks at (no
 // write, no new file, nothing left open), must predict exactly the ending of the run that
@@ -28,17 +31,26 @@ const std::string CONFIGURATION = "CALL1.CFG";
 const std::string HEADER = "HEAD";
 const std::string CALLER_LOG = "LOG";
 const std::string EARLIER_BULLETIN = "BULL";
+const std::string FOLDER = "DIR";
+const std::string LINKS[] = {"L1", "L2"};
+// What a link holds, by its three bits of the switches; 0 is no link.
+const char* const LINK_TARGETS[] = {nullptr, "LOG", "NEW", "NOPE/NEW", "", "DIR", "DIR/", "HEAD"};
+constexpr int OTHER_LINK = 4;
 
 struct CheckInput {
   std::string configuration;
   std::string header;
   std::string callerLog;
   bool earlierBulletin;
+  int linkTargets[2];
 };
 
 CheckInput takeCheckInput(InputCursor& input) {
   CheckInput check;
-  check.earlierBulletin = (input.takeByte() & 1) != 0;
+  unsigned switches = input.takeByte();
+  check.earlierBulletin = (switches & 1) != 0;
+  check.linkTargets[0] = static_cast<int>((switches >> 1) & 7);
+  check.linkTargets[1] = static_cast<int>((switches >> 4) & 7);
   check.configuration = input.takeBytes(static_cast<std::uint16_t>(input.takeInt16()) % 512);
   check.header = input.takeBytes(static_cast<std::uint16_t>(input.takeInt16()) % 1024);
   check.callerLog = input.takeBytes(input.left());
@@ -74,6 +86,12 @@ void checkOnce(const CheckInput& input) {
   files.addFile(HEADER, input.header);
   files.addFile(CALLER_LOG, input.callerLog);
   if (input.earlierBulletin) files.addFile(EARLIER_BULLETIN, "an earlier bulletin\r\n");
+  files.addDirectory(FOLDER);
+  for (int link = 0; link < 2; ++link) {
+    int target = input.linkTargets[link];
+    if (target == 0) continue;
+    files.addLink(LINKS[link], target == OTHER_LINK ? LINKS[1 - link] : LINK_TARGETS[target]);
+  }
   std::vector<std::string> before = namesHere(files);
   AllowingWriteProbe probe;
 

@@ -444,6 +444,13 @@ const Case CASES[] = {
      "Error 76 at pgm-ctr: 20"},
     // Symbolic links are followed as the run's opens follow them, to targets not made yet too,
     // and a name still to be created is weighed as the run weighs it.
+    {"a bulletin that is a link to a file not made yet",
+     [](auto& node) { makeLink(node, "NEW.TXT", "BULLETIN.TXT"); },
+     0,
+     {"A run would list 2 calls and write 11 lines (", "to BULLETIN.TXT, creating it."},
+     "",
+     {"1"},
+     "NEW.TXT"},
     {"a bulletin that is a link into a missing folder",
      [](auto& node) { makeLink(node, "NOPE/BULLETIN.TXT", "BULLETIN.TXT"); },
      2,

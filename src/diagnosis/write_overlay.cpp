@@ -29,8 +29,9 @@ int AllowingWriteProbe::writeRefusal(const std::string& path) {
 }
 
 SystemAnswer WriteOverlay::openFile(const std::string& path, OpenMode mode) {
-  if (std::optional<SystemAnswer> refused = refusalOnTheWay(path, mode)) return *refused;
-  return writes(mode) ? openForWriting(path) : openForReading(path, mode);
+  const std::string key = keyOf(path);
+  if (std::optional<SystemAnswer> refused = refusalOnTheWay(key, mode)) return *refused;
+  return writes(mode) ? openForWriting(key) : openForReading(key, mode);
 }
 
 // A file the run created here stands in the way of a path through it as a disk's file would:
@@ -57,7 +58,7 @@ SystemAnswer WriteOverlay::openForReading(const std::string& path, OpenMode mode
   SystemAnswer opened = host_.openFile(path, OpenMode::READ_EXISTING);
   if (!opened.failed()) return newHandle(Handle{path, false, static_cast<int>(opened.value)});
   if (std::optional<std::string> target = danglingTarget(path, opened)) {
-    return openLinkTarget(*target, mode);
+    return openLinkTarget(path, *target, mode);
   }
   if (mode != OpenMode::READ_CREATE) return opened;
   if (std::optional<SystemAnswer> noWay = hostWayMissing(path, opened)) return *noWay;
@@ -74,7 +75,7 @@ SystemAnswer WriteOverlay::openForWriting(const std::string& path) {
   if (!holds(path)) {
     SystemAnswer presence = hostPresence(path);
     if (std::optional<std::string> target = danglingTarget(path, presence)) {
-      return openLinkTarget(*target, OpenMode::WRITE_CREATE);
+      return openLinkTarget(path, *target, OpenMode::WRITE_CREATE);
     }
     if (std::optional<SystemAnswer> noWay = hostWayMissing(path, presence)) return *noWay;
     if (int refusal = probe_.writeRefusal(path); refusal != 0)
@@ -102,14 +103,18 @@ std::optional<std::string> WriteOverlay::danglingTarget(const std::string& path,
 // The open's own lookup of a link's target: a directory on the way to it that is missing, or a
 // file there, refuses the open as it would refuse the target's own path. The run looked only
 // at the way to the link.
-SystemAnswer WriteOverlay::openLinkTarget(const std::string& target, OpenMode mode) {
+SystemAnswer WriteOverlay::openLinkTarget(const std::string& link, const std::string& target,
+                                          OpenMode mode) {
   std::string name = target.substr(0, target.find_last_not_of('/') + 1);
-  if (name.empty()) return openFile(target, mode);
-  FileStamp directory;
-  SystemAnswer way = stampFile(hostDirectoryOf(name), directory);
-  if (way.failed()) return way;
-  if (!directory.isDirectory) return notADirectoryAnswer();
-  return openFile(target, mode);
+  if (!name.empty()) {
+    FileStamp directory;
+    SystemAnswer way = stampFile(hostDirectoryOf(name), directory);
+    if (way.failed()) return way;
+    if (!directory.isDirectory) return notADirectoryAnswer();
+  }
+  SystemAnswer opened = openFile(target, mode);
+  if (!opened.failed() && files_.count(target) != 0) followedLinks_[link] = target;
+  return opened;
 }
 
 // Success when the host opens `path` for reading, else its answer.
@@ -196,7 +201,7 @@ SystemAnswer WriteOverlay::fileLength(int handle) {
 // The path under which the overlay holds what `path` names: `path` itself, or the target of the
 // dangling link it is on the host; empty where the overlay holds neither.
 std::string WriteOverlay::heldPathOf(const std::string& path) {
-  if (holds(path)) return path;
+  if (holds(path)) return keyOf(path);
   FileIdentity identity;
   std::optional<std::string> target = danglingTarget(path, host_.identifyFile(path, identity));
   return target && holds(*target) ? *target : std::string();

@@ -104,14 +104,19 @@ class WriteOverlay : public ForwardingFileSystem {
   bool entryExists(const std::string& path) override;
 
   // What the run did, by host path.
-  bool holds(const std::string& path) const { return files_.count(path) != 0; }
-  const std::string& contents(const std::string& path) const { return files_.at(path).bytes; }
+  // A path through a link that the run followed to a file made here names that file.
+  bool holds(const std::string& path) const { return files_.count(keyOf(path)) != 0; }
+  const std::string& contents(const std::string& path) const {
+    return files_.at(keyOf(path)).bytes;
+  }
   // True when the run cut, wrote or created the file: opening it alone changes nothing.
   bool changed(const std::string& path) const {
-    return holds(path) && !files_.at(path).hostBytesPending;
+    return holds(path) && !files_.at(keyOf(path)).hostBytesPending;
   }
   // True when the file did not exist on the host and the run created it.
-  bool created(const std::string& path) const { return holds(path) && files_.at(path).created; }
+  bool created(const std::string& path) const {
+    return holds(path) && files_.at(keyOf(path)).created;
+  }
   // Every path the run opened for writing, in the order of their first open.
   const std::vector<std::string>& writtenPaths() const { return writtenPaths_; }
   // Handles the run left open; 0 after a run that closed everything.
@@ -135,8 +140,12 @@ class WriteOverlay : public ForwardingFileSystem {
 
   std::optional<SystemAnswer> refusalOnTheWay(const std::string& path, OpenMode mode) const;
   std::optional<std::string> danglingTarget(const std::string& path, SystemAnswer answer);
-  SystemAnswer openLinkTarget(const std::string& target, OpenMode mode);
+  SystemAnswer openLinkTarget(const std::string& link, const std::string& target, OpenMode mode);
   std::string heldPathOf(const std::string& path);
+  const std::string& keyOf(const std::string& path) const {
+    auto link = followedLinks_.find(path);
+    return link == followedLinks_.end() ? path : link->second;
+  }
   SystemAnswer openForReading(const std::string& path, OpenMode mode);
   SystemAnswer openForWriting(const std::string& path);
   SystemAnswer hostPresence(const std::string& path);
@@ -152,6 +161,7 @@ class WriteOverlay : public ForwardingFileSystem {
   WriteProbe& probe_;
   std::size_t capacity_;
   std::map<std::string, MemoryFile> files_;
+  std::map<std::string, std::string> followedLinks_;  // a link's path: the target made here
   std::map<int, Handle> handles_;
   std::vector<std::string> writtenPaths_;
   int nextHandle_ = 1;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "files/change_notices.h"
+#include "testing/change_notices_contract.h"
 #include "testing/temporary_directory.h"
 
 namespace quorlist {
@@ -82,6 +83,11 @@ TEST_F(LinuxChangeNotices, AWaitEndsAtItsTimeoutOrAtAWakeFromAnotherThread) {
 TEST(LinuxWatchLimit, TheLimitIsNamedWithItsSetting) {
   EXPECT_TRUE(isWatchLimitError(ENOSPC));
   EXPECT_EQ(watchLimitName().rfind("fs.inotify.max_user_watches", 0), 0u);
+}
+
+// The promises that every system's notices keep, run on this system's.
+TEST(LinuxChangeNoticesContract, KeepsThePromisesOfTheSeam) {
+  testing::expectChangeNoticesContract([] { return systemChangeNotices(); });
 }
 
 }  // namespace

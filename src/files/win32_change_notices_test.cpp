@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "files/change_notices.h"
+#include "testing/change_notices_contract.h"
 #include "testing/temporary_directory.h"
 
 namespace quorlist {
@@ -210,6 +211,11 @@ TEST_F(Win32ChangeNoticesTest, ABurstBeyondTheBufferLosesNoChange) {
     }
   }
   EXPECT_TRUE(made.empty()) << made.size() << " files never reported, first " << *made.begin();
+}
+
+// The promises that every system's notices keep, run on this system's.
+TEST(Win32ChangeNoticesContract, KeepsThePromisesOfTheSeam) {
+  testing::expectChangeNoticesContract([] { return systemChangeNotices(); });
 }
 
 }  // namespace

@@ -201,13 +201,15 @@ inline void followsLinksToWhatIsThere(FileSystemWorld& world) {
 }
 
 // A link that leads nowhere yet: reading finds nothing, a creating open creates its target, a
-// way to the target that is missing refuses the open, and a loop is refused as no missing file.
+// way to the target that is missing refuses the open, a target that ends in a separator is
+// refused as a directory, and a loop is refused as no missing file.
 // Whether a path lands on a file still to be created follows the link as the open would.
 inline void followsLinksThatLeadNowhereYet(FileSystemWorld& world) {
   FileSystem& files = world.fileSystem();
   world.makeDirectory("BBS");
   if (!world.makeLink("BBS/BULL.TXT", "NEW.TXT") ||
-      !world.makeLink("BBS/LOST.TXT", "NOPE/BULL.TXT") || !world.makeLink("BBS/LOOP", "LOOP")) {
+      !world.makeLink("BBS/LOST.TXT", "NOPE/BULL.TXT") || !world.makeLink("BBS/LOOP", "LOOP") ||
+      !world.makeLink("BBS/NAMED", "NEWDIR/")) {
     return;
   }
   SystemAnswer none = files.openFile(world.at("BBS/BULL.TXT"), OpenMode::READ_EXISTING);
@@ -222,6 +224,8 @@ inline void followsLinksThatLeadNowhereYet(FileSystemWorld& world) {
   if (!world.writes()) return;
   SystemAnswer lost = files.openFile(world.at("BBS/LOST.TXT"), OpenMode::WRITE_CREATE);
   EXPECT_TRUE(lost.failed() && isMissingDirectory(lost.error)) << lost.error;
+  SystemAnswer named = files.openFile(world.at("BBS/NAMED"), OpenMode::WRITE_CREATE);
+  EXPECT_TRUE(named.failed() && isDirectoryRefusal(named.error)) << named.error;
   writeWhole(files, world.at("BBS/BULL.TXT"), "through the link");
   EXPECT_EQ(readWhole(files, world.at("BBS/NEW.TXT")), "through the link");
   EXPECT_EQ(readWhole(files, world.at("BBS/BULL.TXT")), "through the link");
