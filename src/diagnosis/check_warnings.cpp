@@ -353,7 +353,8 @@ std::string refusalText(int systemError) {
   return systemErrorText(systemError);
 }
 
-void warnAboutNoDirectory(NodeWarnings& report, const NodeFacts& facts, int itemNumber) {
+void warnAboutNoDirectory(NodeWarnings& report, const NodeFacts& facts, int itemNumber,
+                          FixTrial* trial) {
   const PathFacts& path = *facts.pathOf(itemNumber);
   std::string stops = runThatGetsTo(facts, openingOf(itemNumber)) + " stop when it opens " +
                       shownPath(path.resolved.hostPath) + errorAtOpenOf(facts, itemNumber);
@@ -361,8 +362,11 @@ void warnAboutNoDirectory(NodeWarnings& report, const NodeFacts& facts, int item
   if (path.endsInSeparator) {
     warnOnItem(report, WarningTopic::ENDS_IN_SEPARATOR, facts, itemNumber,
                itemLabel(itemNumber) + " ends in a separator, so it names a directory, and " +
-                   noDirectoryText(path) + ": " + stops +
-                   ". Fix: remove the separator at the end of item " + item);
+                   noDirectoryText(path) + ": " + stops + "." +
+                   triedFix(trial, "remove the separator at the end of item " + item,
+                            itemReplaced(
+                                facts, itemNumber, path.written,
+                                path.written.substr(0, path.written.find_last_not_of("/\\") + 1))));
   } else if (path.fileOnTheWay) {
     warnOnItem(report, WarningTopic::FILE_ON_THE_WAY, facts, itemNumber,
                itemLabel(itemNumber) + ": " + noDirectoryText(path) + ", so " + stops +
@@ -374,14 +378,14 @@ void warnAboutNoDirectory(NodeWarnings& report, const NodeFacts& facts, int item
   }
 }
 
-void warnAboutDirectories(NodeWarnings& report, const NodeFacts& facts) {
+void warnAboutDirectories(NodeWarnings& report, const NodeFacts& facts, FixTrial* trial) {
   for (int itemNumber = CALLER_LOG_PATH_ITEM; itemNumber <= HEADER_PATH_ITEM; ++itemNumber) {
     if (facts.pathOf(itemNumber) == nullptr || facts.pathOf(itemNumber)->badName) continue;
     const PathFacts& path = *facts.pathOf(itemNumber);
     if (!path.resolved.directoryFound) {
       // Where a drive's folder is not set or not there, the drive's warning says why.
       bool driveCause = path.landing && !(path.landing->folder && path.landing->folder->found);
-      if (!driveCause) warnAboutNoDirectory(report, facts, itemNumber);
+      if (!driveCause) warnAboutNoDirectory(report, facts, itemNumber, trial);
       continue;
     }
     bool bulletin = itemNumber == BULLETIN_PATH_ITEM;
@@ -900,7 +904,7 @@ void gatherWarnings(const NodeFacts& facts, NodeWarnings& report, FixTrial* tria
   // opens any of them), and advice on them would lead away from the cause.
   if (facts.itemError || !report.anyCause.empty()) return;
   warnAboutMissingFiles(report, facts);
-  warnAboutDirectories(report, facts);
+  warnAboutDirectories(report, facts, trial);
   warnAboutSameFiles(report, facts);
   warnAboutDriveLetters(report, facts);
   warnAboutEmptyLog(report, facts);

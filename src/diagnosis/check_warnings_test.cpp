@@ -172,7 +172,9 @@ const Row ROWS[] = {
     {"a bulletin path that ends in a separator",
      [](Node& node) { node.configure("CALLERS.LOG", "NEW.LOG/", "HEADER.TXT"); },
      WarningTopic::ENDS_IN_SEPARATOR,
-     "item 2 (the bulletin's path) ends in a separator, so it names a directory"},
+     "item 2 (the bulletin's path) ends in a separator, so it names a directory, and the "
+     "directory NEW.LOG does not exist: a run would stop when it opens NEW.LOG/ (error 76). Fix: "
+     "remove the separator at the end of item 2 in CALL1.CFG."},
     {"a program that runs as the bulletin",
      [](Node& node) {
        node.files.addFile("BUSY", "");
