@@ -87,9 +87,33 @@ void FileAccess::refuseInputs(const std::string& hostPath, std::span<const text>
 // A file system that keeps no locks (a network drive without a lock service) cannot give
 // turns; the file is then written as it was before locks were taken, rather than not at all.
 void FileAccess::waitForTurn(int handle, Position where, std::chrono::milliseconds patience) {
-  SystemAnswer locked = fileSystem_.lockForWriting(handle, patience);
+  SystemAnswer locked = waitGivingWay(patience, [&](std::chrono::milliseconds slice) {
+    return fileSystem_.lockForWriting(handle, slice);
+  });
   if (!locked.failed() || isLockingUnsupported(locked.error)) return;
   raiseSystemError(locked.error, where);
+}
+
+// The file system's wait, in slices with the stop question between them. An answer that comes
+// before its slice is over is the file system's last word: it does not wait for that holder
+// (a file system in memory, an open that POSIX never makes wait), so it is not asked again.
+SystemAnswer FileAccess::waitGivingWay(
+    std::chrono::milliseconds patience,
+    const std::function<SystemAnswer(std::chrono::milliseconds)>& wait) {
+  if (!stopRequested_ || patience.count() == 0) return wait(patience);
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  for (;;) {
+    const auto slice = std::min(STOP_QUESTION_INTERVAL, patienceLeft(deadline));
+    const auto started = std::chrono::steady_clock::now();
+    SystemAnswer answer = wait(slice);
+    if (!answer.failed() || !isHeldByAnother(answer.error)) return answer;
+    if (std::chrono::steady_clock::now() - started < slice || patienceLeft(deadline).count() == 0)
+      return answer;
+    if (stopRequested_()) {
+      gaveWay_ = true;
+      return answer;
+    }
+  }
 }
 
 // The record of the open is made before the open, so that an opened file is always both
@@ -99,7 +123,9 @@ int FileAccess::openResolved(const std::string& hostPath, OpenMode mode, Positio
   openHandles_.reserve(openHandles_.size() + 1);
   const bool created = mode != OpenMode::READ_EXISTING && isMissing(hostPath);
   opened_.push_back({where, OpenedFile{hostPath, created, {}}});
-  SystemAnswer answer = fileSystem_.openFileWaiting(hostPath, mode, patience);
+  SystemAnswer answer = waitGivingWay(patience, [&](std::chrono::milliseconds slice) {
+    return fileSystem_.openFileWaiting(hostPath, mode, slice);
+  });
   if (answer.failed()) {
     opened_.pop_back();
     // The directory was found, so a missing entry is the file itself.

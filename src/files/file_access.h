@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -32,6 +33,9 @@ struct OpenedFile {
   bool created = false;
   WrittenTally written;
 };
+
+// How often a wait that gives way to a stop request (giveWayToStop) asks whether one has come.
+inline constexpr std::chrono::milliseconds STOP_QUESTION_INTERVAL{200};
 
 class FileAccess {
  public:
@@ -62,6 +66,15 @@ class FileAccess {
   // Closes every open file of the run; with none open it does nothing.
   void closeAllFiles();
 
+  // From now on, openLineOutput's wait for other programs asks `stopRequested` between its
+  // tries, at least every STOP_QUESTION_INTERVAL; once it answers true the wait ends as if its
+  // patience were over (run error 70, the file not emptied) and gaveWayToStop() is true. Without
+  // it the wait is the file system's own, with the whole patience, as in the plain run.
+  void giveWayToStop(std::function<bool()> stopRequested) {
+    stopRequested_ = std::move(stopRequested);
+  }
+  bool gaveWayToStop() const { return gaveWay_; }
+
   FileSystem& fileSystem() { return fileSystem_; }
 
  private:
@@ -72,11 +85,15 @@ class FileAccess {
   bool isMissing(const std::string& hostPath);
   void refuseInputs(const std::string& hostPath, std::span<const text> inputs, Position where);
   void waitForTurn(int handle, Position where, std::chrono::milliseconds patience);
+  SystemAnswer waitGivingWay(std::chrono::milliseconds patience,
+                             const std::function<SystemAnswer(std::chrono::milliseconds)>& wait);
 
   FileSystem& fileSystem_;
   std::vector<int> openHandles_;
   // Every successful open, in order; a deque, so that a writer's tally stays where it is.
   std::deque<std::pair<Position, OpenedFile>> opened_;
+  std::function<bool()> stopRequested_;
+  bool gaveWay_ = false;
 };
 
 }  // namespace quorlist

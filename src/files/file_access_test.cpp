@@ -218,6 +218,15 @@ TEST_F(FileAccessTest, ALockAnotherProgramKeepsIs70AndTheFileIsNotEmptied) {
   expectRunError(70, Position::OPEN_BULLETIN,
                  [&] { files.openLineOutput("/bbs/log.dat", Position::OPEN_BULLETIN); });
   EXPECT_EQ(fileSystem.contents("/bbs/log.dat"), "kept bytes");
+  // A file system that answers at once is not asked again, with a stop question or without.
+  int questions = 0;
+  FileAccess watched(fileSystem);
+  watched.giveWayToStop([&] { return ++questions > 0; });
+  expectRunError(70, Position::OPEN_BULLETIN,
+                 [&] { watched.openLineOutput("/bbs/log.dat", Position::OPEN_BULLETIN); });
+  EXPECT_EQ(questions, 0);
+  EXPECT_FALSE(watched.gaveWayToStop());
+  EXPECT_EQ(fileSystem.contents("/bbs/log.dat"), "kept bytes");
 }
 
 TEST_F(FileAccessTest, ClosingForgetsEachFileOnceAndLeavesUnknownHandlesAlone) {
@@ -255,6 +264,25 @@ class FileAccessOnHostTest : public ::testing::Test {
   TemporaryDirectory directory;
   FileAccess files{hostFileSystem()};
 };
+
+// Another program holds the bulletin's lock: the wait asks between its tries whether a stop
+// was requested, and at the first yes stops with error 70, the bulletin left as it was.
+TEST_F(FileAccessOnHostTest, AWaitForAnotherProgramsLockGivesWayToAStopRequest) {
+  FileSystem& host = hostFileSystem();
+  SystemAnswer holder = host.openFile(directory.at("bbs/bulletin.txt"), OpenMode::WRITE_CREATE);
+  ASSERT_FALSE(holder.failed());
+  ASSERT_FALSE(
+      host.lockForWriting(static_cast<int>(holder.value), std::chrono::milliseconds(0)).failed());
+  int questions = 0;
+  files.giveWayToStop([&] { return ++questions == 3; });
+  expectRunError(70, Position::OPEN_BULLETIN, [&] {
+    files.openLineOutput(pathOf("bbs/bulletin.txt"), Position::OPEN_BULLETIN);
+  });
+  EXPECT_EQ(questions, 3);
+  EXPECT_TRUE(files.gaveWayToStop());
+  EXPECT_EQ(directory.contents("bbs/bulletin.txt"), "an earlier bulletin\r\n");
+  host.closeFile(static_cast<int>(holder.value));
+}
 
 TEST_F(FileAccessOnHostTest, ABulletinOnAFullDeviceStopsWith61) {
   LineWriter writer = files.openLineOutput("/dev/full", Position::OPEN_BULLETIN);

@@ -130,6 +130,10 @@ bool isReadOnlyFileSystem(int systemError) {
   return systemError == EROFS;
 }
 
+bool isHeldByAnother(int systemError) {
+  return systemError == EAGAIN || systemError == EWOULDBLOCK;
+}
+
 SystemAnswer missingEntryAnswer() {
   return SystemAnswer::failure(ENOENT);
 }

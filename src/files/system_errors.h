@@ -40,6 +40,10 @@ bool isLockingUnsupported(int systemError);
 // mount it is seen through) takes no writes at all.
 bool isReadOnlyFileSystem(int systemError);
 
+// True when `systemError`, the answer of lockForWriting or of openFileWaiting, says that another
+// program holds the file for now: its write lock, or on Windows an open that shares no writes.
+bool isHeldByAnother(int systemError);
+
 // The system's own answers for the failures that a file system kept in memory plays (the
 // check's overlay, the tests' doubles), so that the failure table reads them as the machine's:
 // nothing of that name, a directory opened as a file, a file where a directory is named, a

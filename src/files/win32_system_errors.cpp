@@ -143,6 +143,10 @@ bool isReadOnlyFileSystem(int systemError) {
   return systemError == ERROR_WRITE_PROTECT;
 }
 
+bool isHeldByAnother(int systemError) {
+  return systemError == ERROR_LOCK_VIOLATION || systemError == ERROR_SHARING_VIOLATION;
+}
+
 SystemAnswer missingEntryAnswer() {
   return SystemAnswer::failure(ERROR_FILE_NOT_FOUND);
 }

@@ -103,7 +103,7 @@ text configurationFileName(const text& nodeArgument) {
 }
 
 RunEnding runQuorlist(const std::vector<std::string>& arguments, FileSystem& fileSystem,
-                      Screen& screen) {
+                      Screen& screen, std::function<bool()> stopRequested) {
   RunEnding ending;
   screen.clearScreen();
   text nodeArgument = takeNodeArgument(arguments);
@@ -113,6 +113,7 @@ RunEnding runQuorlist(const std::vector<std::string>& arguments, FileSystem& fil
     return ending;
   }
   FileAccess files(fileSystem);
+  if (stopRequested) files.giveWayToStop(std::move(stopRequested));
   // The run's error stop; storage that runs out ends the run the same way, as error 14.
   try {
     ending.error = stopAtRunError(
@@ -120,6 +121,7 @@ RunEnding runQuorlist(const std::vector<std::string>& arguments, FileSystem& fil
   } catch (const std::bad_alloc&) {
     ending.error = RunError{STORAGE_EXHAUSTED, static_cast<int>(Position::STORAGE)};
   }
+  ending.gaveWayToStop = files.gaveWayToStop();
   if (ending.error) {
     showErrorReport(screen, *ending.error);
     files.closeAllFiles();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,11 +50,15 @@ struct RunEnding {
   // What the bulletin took, up to the end of the run or its error stop; nothing where the run
   // did not open it.
   WrittenTally bulletinWritten;
+  bool gaveWayToStop = false;  // the wait for the bulletin ended on a stop request (error 70)
 };
 
 // One whole run. Every ending, the error stop included, returns normally; the program then
-// exits with status 0.
+// exits with status 0. `stopRequested`, where given, is asked between the tries of the wait for
+// another program's hold on the bulletin (FileAccess::giveWayToStop), so that a program running
+// nodes in-process can let a stop end that wait; the plain program gives none, as it holds stop
+// requests while its files are open.
 RunEnding runQuorlist(const std::vector<std::string>& arguments, FileSystem& fileSystem,
-                      Screen& screen);
+                      Screen& screen, std::function<bool()> stopRequested = {});
 
 }  // namespace quorlist
