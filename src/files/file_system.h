@@ -40,13 +40,16 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-// What tells that a file has changed without reading it: which file it is, its length and when it
-// was last written, in the system's own units (nanoseconds since 1970 on POSIX, ticks of 100 ns
-// since 1601 on Windows). A file system that keeps no times leaves `modified` at 0.
+// What tells that a file has changed without reading it: which file it is, its length, when it
+// was last written and when its entry last changed, in the system's own units (nanoseconds since
+// 1970 on POSIX, ticks of 100 ns since 1601 on Windows). The change time moves with every write
+// and also when the written time is set back (a file rewritten at the same size, then given its
+// old time), which no program can undo. A file system that keeps no times leaves both at 0.
 struct FileStamp {
   FileIdentity identity;
   std::uint64_t size = 0;
   std::int64_t modified = 0;
+  std::int64_t changed = 0;
   bool isDirectory = false;
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };

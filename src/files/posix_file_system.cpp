@@ -174,6 +174,7 @@ class PosixFileSystem : public BasicFileSystem {
                       static_cast<std::uint64_t>(status.st_ino)};
     stamp.size = static_cast<std::uint64_t>(status.st_size);
     stamp.modified = std::int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec;
+    stamp.changed = std::int64_t{status.st_ctim.tv_sec} * 1000000000 + status.st_ctim.tv_nsec;
     stamp.isDirectory = S_ISDIR(status.st_mode);
     return SystemAnswer::success(0);
   }

@@ -1,5 +1,6 @@
 // The calls of the machine's own file system that the file-access room cannot show through its
-// opens: which file a path names, the advisory write lock, and cutting an open file.
+// opens: which file a path names and what tells it changed, the advisory write lock, and cutting
+// an open file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -54,6 +55,25 @@ TEST_F(PosixFileSystemTest, OneFileHasOneIdentityWhateverThePathAndALinkShareIt)
   EXPECT_EQ(fileSystem.identifyFile(directory.at("bbs/missing.txt"), unchanged).error, ENOENT);
   EXPECT_EQ(fileSystem.identifyFile(directory.at("nope/missing.txt"), unchanged).error, ENOENT);
   EXPECT_EQ(unchanged, log);
+}
+
+// A file rewritten in place at the same length, then given back its old written time, as a
+// restore that keeps times does: its stamp still differs, by the change time.
+TEST_F(PosixFileSystemTest, AStampTellsARewriteWhoseTimeWasPutBack) {
+  const std::string log = directory.at("bbs/callers.log");
+  FileStamp before;
+  ASSERT_FALSE(fileSystem.stampFile(log, before).failed());
+  struct stat status {};
+  ASSERT_EQ(::stat(log.c_str(), &status), 0);
+  std::this_thread::sleep_for(milliseconds(20));
+  directory.writeFile("bbs/callers.log", std::string(64, 'b'));
+  const timespec times[2] = {status.st_atim, status.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, log.c_str(), times, 0), 0);
+  FileStamp after;
+  ASSERT_FALSE(fileSystem.stampFile(log, after).failed());
+  EXPECT_EQ(after.size, before.size);
+  EXPECT_EQ(after.modified, before.modified);
+  EXPECT_NE(after, before);
 }
 
 TEST_F(PosixFileSystemTest, WriteOpenCreatesButCutsOnlyWhenAsked) {

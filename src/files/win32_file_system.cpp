@@ -271,7 +271,9 @@ class Win32FileSystem : public BasicFileSystem {
                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return openFailure(wide);
     BY_HANDLE_FILE_INFORMATION information{};
-    const bool known = ::GetFileInformationByHandle(handle, &information);
+    FILE_BASIC_INFO times{};
+    const bool known = ::GetFileInformationByHandle(handle, &information) &&
+                       ::GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times);
     const DWORD error = ::GetLastError();
     ::CloseHandle(handle);
     if (!known) return SystemAnswer::failure(static_cast<int>(error));
@@ -282,6 +284,7 @@ class Win32FileSystem : public BasicFileSystem {
     stamp.modified = static_cast<std::int64_t>(
         (std::uint64_t{information.ftLastWriteTime.dwHighDateTime} << 32) |
         information.ftLastWriteTime.dwLowDateTime);
+    stamp.changed = times.ChangeTime.QuadPart;
     stamp.isDirectory = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     return SystemAnswer::success(0);
   }

@@ -101,6 +101,14 @@ void MemoryFileSystem::appendToFile(const std::string& path, const std::string& 
   touch(canonical(path));
 }
 
+void MemoryFileSystem::rewriteKeepingTime(const std::string& path, const std::string& bytes) {
+  const std::string key = canonical(path);
+  const std::int64_t modified = modified_[key];
+  files_[key] = bytes;
+  touch(key);
+  modified_[key] = modified;
+}
+
 const MemoryFileSystem::OpenFile* MemoryFileSystem::findHandle(int handle) const {
   auto found = handles_.find(handle);
   return found == handles_.end() ? nullptr : &found->second;
@@ -305,6 +313,7 @@ SystemAnswer MemoryFileSystem::stampFile(const std::string& path, FileStamp& sta
   stamp.isDirectory = isDirectory(key);
   stamp.size = stamp.isDirectory ? 0 : files_[key].size();
   stamp.modified = modified_[key];
+  stamp.changed = changed_[key];
   return SystemAnswer::success(0);
 }
 

@@ -43,6 +43,9 @@ class MemoryFileSystem : public BasicFileSystem {
   void removeFile(const std::string& path);
   void renameFile(const std::string& from, const std::string& to);
   void removeDirectory(const std::string& path);
+  // The file's bytes replaced in place, and its written time then put back to what it was, as a
+  // restore that keeps times does; its change time still moves.
+  void rewriteKeepingTime(const std::string& path, const std::string& bytes);
 
   // Knobs: every later call of that kind on that path fails with the system error code given.
   // The double's own failures are the machine's codes for them (testing/host_errors.h).
@@ -99,7 +102,7 @@ class MemoryFileSystem : public BasicFileSystem {
   bool entryExists(const std::string& path) override;
   SystemAnswer readLink(const std::string& path, std::string& target) override;
   SystemAnswer identifyFile(const std::string& path, FileIdentity& identity) override;
-  // A file's time is a count of the changes made to this file system, taken at its last change.
+  // A file's times are counts of the changes made to this file system, taken at its last change.
   SystemAnswer stampFile(const std::string& path, FileStamp& stamp) override;
   SystemAnswer lockForWriting(int handle, std::chrono::milliseconds patience) override;
   SystemAnswer truncateFile(int handle) override;
@@ -119,7 +122,7 @@ class MemoryFileSystem : public BasicFileSystem {
   // The canonical name `spelling` reaches, following every link on the way and, unless
   // `followLast` is false, a link that is its last name.
   Walk walk(const std::string& spelling, bool followLast = true) const;
-  void touch(const std::string& key) { modified_[key] = ++changes_; }
+  void touch(const std::string& key) { modified_[key] = changed_[key] = ++changes_; }
   bool isDirectory(const std::string& key) const;
   const OpenFile* findHandle(int handle) const;
 
@@ -129,7 +132,7 @@ class MemoryFileSystem : public BasicFileSystem {
   std::map<int, OpenFile> handles_;
   std::map<std::string, std::uint64_t> identities_;
   std::uint64_t lastIdentity_ = 0;
-  std::map<std::string, std::int64_t> modified_;
+  std::map<std::string, std::int64_t> modified_, changed_;
   std::int64_t changes_ = 0;
   std::set<std::string> lockedByOthers_;
   std::map<std::string, int> lockHolders_;

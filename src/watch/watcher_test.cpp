@@ -240,6 +240,16 @@ TEST_F(WatcherTest, FilesThatComeAndGo) {
        nullptr,
        {0ms, 1100ms},
        false},
+      {"a log rewritten at the same length, its time put back",
+       [](Board& t) {
+         std::string log = t.files.contents("LOGS/CALLERS.LOG");
+         log.replace(0, 6, "XAVIER");
+         t.files.rewriteKeepingTime("LOGS/CALLERS.LOG", log);
+         t.notices.changed("LOGS/CALLERS.LOG");
+       },
+       nullptr,
+       {0ms, 1100ms},
+       false},
       {"a log renamed over",
        [](Board& t) {
          t.files.addFile("LOGS/CALLERS.NEW", calls(3));
