@@ -46,11 +46,13 @@ class ChangeNotices {
 // watchDirectory with the system's reason.
 std::unique_ptr<ChangeNotices> systemChangeNotices();
 
-// True for the system's refusal of one more watch because a limit is reached.
+// True for the system's refusal of one more watch, or of the notices' set-up, because a limit of
+// the system is reached.
 bool isWatchLimitError(int systemError);
 
-// That limit in words a sysop can look up and change, with its value where the system tells it:
-// "fs.inotify.max_user_watches (8192)".
-std::string watchLimitName();
+// The limit that the refusal `systemError` reached, in words a sysop can look up and change, with
+// its value as this process sees it: "fs.inotify.max_user_watches (8192)", or in a user
+// namespace that sets a smaller one, "user.max_inotify_watches (100) of this user namespace".
+std::string watchLimitName(int systemError);
 
 }  // namespace quorlist

@@ -1,13 +1,17 @@
 // Change notices on Linux: one inotify instance for every watched directory, and an eventfd
 // that wake() writes to, so that a signal handler can end the wait with one system call.
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "files/change_notices.h"
 #include "files/posix_calls.h"
@@ -93,18 +97,59 @@ std::unique_ptr<ChangeNotices> systemChangeNotices() {
   return std::make_unique<InotifyChangeNotices>();
 }
 
-// inotify_add_watch answers ENOSPC when the user's watches reach max_user_watches; the set-up
-// answers EMFILE when the user's instances reach max_user_instances.
+// inotify_add_watch answers ENOSPC when the user's watches reach their limit; the set-up
+// answers EMFILE when the user's instances reach theirs (or the process its open files), and
+// ENFILE when the whole system's open files reach theirs.
 bool isWatchLimitError(int systemError) {
-  return systemError == ENOSPC;
+  return systemError == ENOSPC || systemError == EMFILE || systemError == ENFILE;
 }
 
-std::string watchLimitName() {
-  std::string name = "fs.inotify.max_user_watches";
-  std::ifstream setting("/proc/sys/fs/inotify/max_user_watches");
-  std::string value;
-  if (setting >> value) name += " (" + value + ")";
-  return name;
+namespace {
+
+// A setting under /proc/sys as this process sees it; none when it cannot be read.
+std::optional<long long> systemSetting(const std::string& path) {
+  std::ifstream setting(path);
+  long long value = 0;
+  if (setting >> value) return value;
+  return std::nullopt;
+}
+
+std::string withValue(const std::string& name, std::optional<long long> value) {
+  return value ? name + " (" + std::to_string(*value) + ")" : name;
+}
+
+// A count of inotify's, of which the host sets fs.inotify.`host`, and each user namespace its own
+// user.`inNamespace` beneath it: the smaller one of the namespace this process runs in is the
+// one reached (in the host's own namespace both are the same setting).
+std::string inotifyLimit(const std::string& host, const std::string& inNamespace) {
+  const std::optional<long long> hostValue = systemSetting("/proc/sys/fs/inotify/" + host);
+  const std::optional<long long> ownValue = systemSetting("/proc/sys/user/" + inNamespace);
+  if (ownValue && (!hostValue || *ownValue < *hostValue)) {
+    return withValue("user." + inNamespace, ownValue) + " of this user namespace";
+  }
+  return withValue("fs.inotify." + host, hostValue);
+}
+
+// True when this process may open no more files: one more open is refused as the set-up was.
+bool processFilesExhausted() {
+  const int descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (descriptor >= 0) ::close(descriptor);
+  return descriptor < 0 && errno == EMFILE;
+}
+
+}  // namespace
+
+std::string watchLimitName(int systemError) {
+  if (systemError == ENFILE)
+    return withValue("fs.file-max", systemSetting("/proc/sys/fs/file-max"));
+  if (systemError == EMFILE) {
+    rlimit files{};
+    if (processFilesExhausted() && ::getrlimit(RLIMIT_NOFILE, &files) == 0) {
+      return "the open files of this process (ulimit -n, " + std::to_string(files.rlim_cur) + ")";
+    }
+    return inotifyLimit("max_user_instances", "max_inotify_instances");
+  }
+  return inotifyLimit("max_user_watches", "max_inotify_watches");
 }
 
 }  // namespace quorlist

@@ -1,10 +1,17 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "files/change_notices.h"
 #include "testing/change_notices_contract.h"
@@ -80,9 +87,68 @@ TEST_F(LinuxChangeNotices, AWaitEndsAtItsTimeoutOrAtAWakeFromAnotherThread) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
 }
 
-TEST(LinuxWatchLimit, TheLimitIsNamedWithItsSetting) {
-  EXPECT_TRUE(isWatchLimitError(ENOSPC));
-  EXPECT_EQ(watchLimitName().rfind("fs.inotify.max_user_watches", 0), 0u);
+std::string settingOf(const std::string& path) {
+  std::ifstream setting(path);
+  std::string value;
+  setting >> value;
+  return value;
+}
+
+// Each refusal names the limit it reached, with the value this process sees (the host's, unless
+// the user namespace it runs in sets a smaller one).
+TEST(LinuxWatchLimit, EachRefusalNamesTheLimitItReached) {
+  const bool ownNamespaceLimits = std::stoll(settingOf("/proc/sys/user/max_inotify_watches")) <
+                                  std::stoll(settingOf("/proc/sys/fs/inotify/max_user_watches"));
+  const struct {
+    int error;
+    std::string name;
+  } cases[] = {
+      {ENOSPC, ownNamespaceLimits ? "user.max_inotify_watches (" +
+                                        settingOf("/proc/sys/user/max_inotify_watches") +
+                                        ") of this user namespace"
+                                  : "fs.inotify.max_user_watches (" +
+                                        settingOf("/proc/sys/fs/inotify/max_user_watches") + ")"},
+      {EMFILE, ownNamespaceLimits ? "user.max_inotify_instances (" +
+                                        settingOf("/proc/sys/user/max_inotify_instances") +
+                                        ") of this user namespace"
+                                  : "fs.inotify.max_user_instances (" +
+                                        settingOf("/proc/sys/fs/inotify/max_user_instances") + ")"},
+      {ENFILE, "fs.file-max (" + settingOf("/proc/sys/fs/file-max") + ")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    EXPECT_TRUE(isWatchLimitError(c.error));
+    EXPECT_EQ(watchLimitName(c.error), c.name);
+  }
+  EXPECT_FALSE(isWatchLimitError(EACCES));
+}
+
+// With every open file the process may have taken, the set-up's EMFILE is that limit, not the
+// user's inotify instances. The files are taken in a child process, whose answer comes back
+// through a pipe opened before.
+TEST(LinuxWatchLimit, NoOpenFileLeftIsTheProcesssOwnLimit) {
+  int answer[2];
+  ASSERT_EQ(::pipe(answer), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit few{64, 64};
+    ::setrlimit(RLIMIT_NOFILE, &few);
+    while (::open("/dev/null", O_RDONLY) >= 0) {
+    }
+    const std::string name = watchLimitName(EMFILE);
+    const bool told =
+        ::write(answer[1], name.data(), name.size()) == static_cast<ssize_t>(name.size());
+    ::_exit(told ? 0 : 1);
+  }
+  ::close(answer[1]);
+  std::string name;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(answer[0], buffer, sizeof buffer)) > 0;)
+    name.append(buffer, static_cast<std::size_t>(got));
+  ::close(answer[0]);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_EQ(name, "the open files of this process (ulimit -n, 64)");
 }
 
 // The promises that every system's notices keep, run on this system's.

@@ -395,7 +395,7 @@ bool isWatchLimitError(int) {
   return false;
 }
 
-std::string watchLimitName() {
+std::string watchLimitName(int) {
   return std::string();
 }
 

@@ -325,7 +325,8 @@ bool Watcher::watchDirectory(const std::string& directory) {
   if (isMissingDirectory(answer.error)) return false;
   if (isWatchLimitError(answer.error)) {
     failure_ = "the system refuses to watch one more directory (" + directory + "): its limit " +
-               watchLimitName() + " is reached. Raise the limit, or watch with --poll SECONDS.";
+               watchLimitName(answer.error) +
+               " is reached. Raise the limit, or watch with --poll SECONDS.";
   } else {
     failure_ = "cannot watch " + directory + ": " + systemErrorText(answer.error) +
                ". Where the system sends no notices of changes, watch with --poll SECONDS.";

@@ -395,7 +395,7 @@ TEST_F(WatcherTest, AWatchLimitEndsTheWatcherNamingTheLimitAndPolling) {
   notices.refuseWatches(limit);
   EXPECT_EQ(watch(), WATCH_FAILED);
   const std::string last = journalLines().back();
-  EXPECT_NE(last.find(watchLimitName()), std::string::npos) << last;
+  EXPECT_NE(last.find(watchLimitName(limit)), std::string::npos) << last;
   EXPECT_NE(last.find("--poll SECONDS"), std::string::npos) << last;
 }
 
