@@ -1,6 +1,7 @@
 #include "output/bulletin_page.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "output/bulletin_writer.h"
 #include "output/cp437.h"
@@ -49,12 +50,7 @@ constexpr int LIGHT_GREY = 7;
 constexpr int BLACK = 0;
 constexpr int BRIGHT = 8;
 
-struct Colours {
-  int foreground = LIGHT_GREY;
-  int background = BLACK;
-  bool bold = false;
-  bool operator==(const Colours&) const = default;
-};
+using Colours = PageColours;
 
 // One parameter of a colour code; those that set no colour are passed over.
 void applyColourCode(int code, Colours& colours) {
@@ -121,42 +117,6 @@ std::string spanStart(const Colours& colours) {
          ";background-color:" + PALETTE[colours.background] + "\">";
 }
 
-// The bulletin without its opening and closing control lines, as the board leaves them out.
-std::string_view shownLines(std::string_view bulletin) {
-  auto lineOf = [](const text& line) { return std::string(line.bytes()) + std::string(LINE_END); };
-  const std::string opening = lineOf(OPENING_CONTROL_LINE);
-  const std::string closing = lineOf(CLOSING_CONTROL_LINE);
-  if (bulletin.starts_with(opening)) bulletin.remove_prefix(opening.size());
-  if (bulletin.ends_with(closing)) bulletin.remove_suffix(closing.size());
-  return bulletin;
-}
-
-// The text in spans of one colour each; the ordinary colours need none.
-std::string colouredText(std::string_view text) {
-  std::string page;
-  Colours colours;
-  std::string run;
-  auto flush = [&](const Colours& shown) {
-    if (run.empty()) return;
-    bool plain = shown == Colours{};
-    page += plain ? "" : spanStart(shown);
-    page += escapedForHtml(previewAsUtf8(run));
-    page += plain ? "" : "</span>";
-    run.clear();
-  };
-  for (std::size_t at = 0; at < text.size();) {
-    if (text[at] != ESCAPE) {
-      run += text[at++];
-      continue;
-    }
-    Colours before = colours;
-    at += takeEscapeSequence(text, at, colours);
-    if (!(colours == before)) flush(before);
-  }
-  flush(colours);
-  return page;
-}
-
 // The page forbids every outside resource and every script by its own policy as well.
 constexpr std::string_view PAGE_HEAD_START =
     "<!DOCTYPE html>\n"
@@ -198,18 +158,97 @@ std::string previewAsUtf8(std::string_view bulletin) {
   return shown;
 }
 
-// The title is the caller's own text (UTF-8 from the command line), without control bytes.
 std::string previewAsHtml(std::string_view bulletin, std::string_view title) {
-  std::string page(PAGE_HEAD_START);
+  std::string page;
+  BulletinPageMaker maker(title, [&](std::string_view bytes) { page += bytes; });
+  maker.add(bulletin);
+  maker.finish();
+  return page;
+}
+
+namespace {
+
+std::string lineOf(const text& line) {
+  return std::string(line.bytes()) + std::string(LINE_END);
+}
+
+}  // namespace
+
+// The title is the caller's own text (UTF-8 from the command line), without control bytes.
+BulletinPageMaker::BulletinPageMaker(std::string_view title,
+                                     std::function<void(std::string_view)> out)
+    : out_(std::move(out)),
+      opening_(lineOf(OPENING_CONTROL_LINE)),
+      closing_(lineOf(CLOSING_CONTROL_LINE)) {
   std::string shownTitle;
   for (char c : title) {
     if (static_cast<unsigned char>(c) >= 32 && c != 127) shownTitle += c;
   }
-  page += escapedForHtml(shownTitle);
-  page += PAGE_HEAD_END;
-  page += colouredText(shownLines(bulletin));
-  page += PAGE_TAIL;
-  return page;
+  out_(PAGE_HEAD_START);
+  out_(escapedForHtml(shownTitle));
+  out_(PAGE_HEAD_END);
+}
+
+// The opening line is left out once the bulletin's first bytes show it; the last bytes, as long
+// as the closing line, are held back until the end shows whether they are that line.
+void BulletinPageMaker::add(std::string_view bytes) {
+  pending_ += bytes;
+  if (!openingSettled_) {
+    if (pending_.size() < opening_.size() && opening_.starts_with(pending_)) return;
+    if (pending_.starts_with(opening_)) pending_.erase(0, opening_.size());
+    openingSettled_ = true;
+  }
+  if (pending_.size() > closing_.size()) takeText(pending_.size() - closing_.size(), false);
+}
+
+void BulletinPageMaker::finish() {
+  if (!openingSettled_ && pending_.starts_with(opening_)) pending_.erase(0, opening_.size());
+  if (pending_.ends_with(closing_)) pending_.resize(pending_.size() - closing_.size());
+  takeText(pending_.size(), true);
+  endRun();
+  out_(PAGE_TAIL);
+}
+
+// The text in spans of one colour each (the ordinary colours need none): the bytes of a span
+// are shown as they come; an escape sequence is taken once it is whole, or at the end.
+void BulletinPageMaker::takeText(std::size_t length, bool atEnd) {
+  std::string_view text(pending_.data(), length);
+  std::size_t at = 0;
+  std::string shown;
+  while (at < text.size()) {
+    if (text[at] != ESCAPE) {
+      std::size_t plain = std::min(text.find(ESCAPE, at), text.size());
+      // A CR is shown with the LF after it as one line end, so it waits for the next byte.
+      if (!atEnd && plain == text.size() && text[plain - 1] == '\r') --plain;
+      if (plain == at) break;
+      showBytes(text.substr(at, plain - at));
+      at = plain;
+      continue;
+    }
+    Colours before = colours_;
+    const std::size_t sequence = takeEscapeSequence(text, at, colours_);
+    if (!atEnd && at + sequence == text.size()) {
+      colours_ = before;
+      break;
+    }
+    at += sequence;
+    if (!(colours_ == before)) endRun();
+  }
+  pending_.erase(0, at);
+}
+
+void BulletinPageMaker::showBytes(std::string_view bytes) {
+  if (!inRun_) {
+    inRun_ = true;
+    runColours_ = colours_;
+    if (!(runColours_ == Colours{})) out_(spanStart(runColours_));
+  }
+  out_(escapedForHtml(previewAsUtf8(bytes)));
+}
+
+void BulletinPageMaker::endRun() {
+  if (inRun_ && !(runColours_ == Colours{})) out_("</span>");
+  inRun_ = false;
 }
 
 }  // namespace quorlist

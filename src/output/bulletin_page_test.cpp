@@ -64,5 +64,31 @@ TEST(BulletinPreview, TheHtmlPageShowsWhatACallersTerminalShows) {
   EXPECT_NE(previewAsHtml("", "Node <1>").find("<title>Node &lt;1&gt;</title>"), std::string::npos);
 }
 
+// A page made from pieces of any size is the page of the whole bulletin, wherever a piece ends:
+// inside the control lines, an escape sequence or a line end.
+TEST(BulletinPreview, APageMadePieceByPieceIsThePageOfTheWhole) {
+  const std::string BULLETINS[] = {
+      "{NS\r\n\x1B[1;33mHEAD\x1B[0m\r\nA & B\r\r\n\x1B]0;t\x07<x>\x1B[31;44mC\x1B[2J\r\n{PB\r\n",
+      "{N",
+      "{NS\r\n",
+      "{PB\r\n",
+      "{NS\r\n{PB\r\n",
+      "\x1B[1m\x1B[0mplain\x1B[",
+      "line\r",
+      "\x1B]open to the end\r\n{PB\r\n",
+  };
+  for (const std::string& bulletin : BULLETINS) {
+    for (std::size_t piece : {1u, 2u, 3u, 5u, 7u}) {
+      SCOPED_TRACE(::testing::PrintToString(bulletin) + " in pieces of " + std::to_string(piece));
+      std::string page;
+      BulletinPageMaker maker("Node 1", [&](std::string_view bytes) { page += bytes; });
+      for (std::size_t at = 0; at < bulletin.size(); at += piece)
+        maker.add(std::string_view(bulletin).substr(at, piece));
+      maker.finish();
+      EXPECT_EQ(page, previewAsHtml(bulletin, "Node 1"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorlist
