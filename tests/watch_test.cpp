@@ -21,7 +21,6 @@
 #include "support/e2e_node.h"
 #include "support/tmux_session.h"
 #include "testing/file_bytes.h"
-#include "watch/page_file.h"
 
 namespace quorlist::e2e {
 namespace {
@@ -366,18 +365,61 @@ TEST(WatchProgram, FilesThatComeAndGo) {
   EXPECT_EQ(watcher.waitForExit(2s), 0);
 }
 
-// A link left at the page's temporary name is replaced, never written through to its target.
-TEST(WatchProgram, TheWebPageIsNotWrittenThroughALinkAtItsTemporaryName) {
-  ScratchDirectory node, www;
-  writeTwoCallNode(node);
-  www.writeFile("victim", "precious\n");
-  const std::string page = www.at("callers.html");
-  ASSERT_EQ(::symlink(www.at("victim").c_str(), temporaryFileFor(page).c_str()), 0);
-  ProgramEnding ending =
-      runWithoutTerminal({{"--once", "--html", "1=" + page, "1"}, node.path(), WATCH_PROGRAM});
-  EXPECT_EQ(ending.exitStatus, 0) << ending.standardError;
-  EXPECT_EQ(www.readFile("victim"), "precious\n");
-  EXPECT_EQ(www.readFile("callers.html").rfind("<!DOCTYPE html>", 0), 0u);
+// The page is never written over a file that a watched node reads or writes, by whatever
+// spelling the run would match, nor does its temporary file take such a file's place; a link
+// at the page's name leads to the file it names.
+TEST(WatchProgram, TheWebPageNeverTakesTheNameOfAFileTheNodesUse) {
+  const struct {
+    std::string page;  // in the node's directory
+    std::function<void(ScratchDirectory&)> setUp;
+    std::string kept;  // the file that must keep its bytes
+    std::string said;
+    bool twoNodes = false;
+  } cases[] = {
+      {"LOG2.DAT",
+       [](ScratchDirectory& node) {
+         node.writeFile("CALL2.CFG",
+                        configuration("LOG2.DAT", "BULLETIN2.TXT", "HEADER.TXT", "10", "2"));
+         node.writeFile("LOG2.DAT", callerLog({Call{"CAROL WHITE"}}));
+       },
+       "LOG2.DAT", "it is the caller log of node 2", true},
+      {"callers.log", nullptr, "CALLERS.LOG", "it is the caller log of node 1"},
+      {"web.htm",
+       [](ScratchDirectory& node) {
+         node.writeFile("WEB.HTM.TMP", node.readFile("CALLERS.LOG"));
+         configureNode(node, "WEB.HTM.TMP", "BULLETIN.TXT", "HEADER.TXT");
+       },
+       "WEB.HTM.TMP", ""},
+      {"page.html",
+       [](ScratchDirectory& node) {
+         ASSERT_EQ(::symlink("HEADER.TXT", node.at("page.html").c_str()), 0);
+       },
+       "HEADER.TXT", "it is the header file of node 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    ScratchDirectory node;
+    writeTwoCallNode(node);
+    configureNode(node, "callers.log", "BULLETIN.TXT", "HEADER.TXT");
+    if (c.setUp) c.setUp(node);
+    const std::string kept = node.readFile(c.kept);
+    std::vector<std::string> arguments = {"--once", "--html", "1=" + c.page, "1"};
+    if (c.twoNodes) arguments.push_back("2");
+    ProgramEnding ending = runWithoutTerminal({arguments, node.path(), WATCH_PROGRAM});
+    EXPECT_EQ(node.readFile(c.kept), kept);
+    if (c.said.empty()) {
+      EXPECT_EQ(ending.exitStatus, 0) << ending.standardError;
+      EXPECT_EQ(node.readFile(c.page).rfind("<!DOCTYPE html>", 0), 0u);
+    } else {
+      EXPECT_NE(ending.standardError.find("node 1: the web page " + c.page +
+                                          " cannot be written: " + c.said),
+                std::string::npos)
+          << ending.standardError;
+    }
+    // The next run still reads the node's own files.
+    EXPECT_TRUE(runWithoutTerminal({{"1"}, node.path()}).ended);
+    EXPECT_NE(node.readFile("BULLETIN.TXT").find("OSCAR PELL"), std::string::npos);
+  }
 }
 
 TEST(WatchProgram, PollingSeesChangesWhereNoNoticeComes) {

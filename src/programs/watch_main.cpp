@@ -3,6 +3,7 @@
 // call, running the node through the run's own code whenever its files change, and says in a
 // journal on standard error how every run ended.
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -90,11 +91,14 @@ std::vector<std::string> checkWarnings(const std::string& node) {
 
 // The web page written in one step; where the unit that started the watcher keeps its folder
 // read-only, the reason says so, with the line that lets it write there.
-std::string writePage(const std::string& file, const std::string& page,
+std::string writePage(const std::string& file,
+                      const std::function<void(const quorlist::FileBytes&)>& make,
+                      const std::function<std::string(const std::string&)>& mayUse,
                       const std::optional<quorlist::ServiceUnit>& unit) {
-  std::string problem = quorlist::replaceFileInOneStep(file, page);
+  std::string problem = quorlist::replaceFileInOneStep(file, make, mayUse);
   if (problem.empty() || !unit) return problem;
-  const int refusal = quorlist::hostWriteProbe().writeRefusal(quorlist::temporaryFileFor(file));
+  const int refusal =
+      quorlist::hostWriteProbe().writeRefusal(quorlist::temporaryFileFor(file, "probe"));
   if (!quorlist::isReadOnlyFileSystem(refusal)) return problem;
   return quorlist::readOnlyFolderText(*unit, "its", quorlist::folderForUnit(*unit, file), refusal);
 }
@@ -136,8 +140,10 @@ int main(int argc, char** argv) {
   auto advice = [&unit](const std::string& node, const RunError& error) {
     return checkAdvice(node, error, unit);
   };
-  auto page = [&unit](const std::string& file, const std::string& bytes) {
-    return writePage(file, bytes, unit);
+  auto page = [&unit](const std::string& file,
+                      const std::function<void(const quorlist::FileBytes&)>& make,
+                      const std::function<std::string(const std::string&)>& mayUse) {
+    return writePage(file, make, mayUse, unit);
   };
   quorlist::Watcher watcher(
       options, {quorlist::hostFileSystem(), *notices, journal, requests, quorlist::WatchClock::now,

@@ -5,8 +5,9 @@
 #include <utility>
 
 #include "files/file_access.h"
+#include "files/path_resolution.h"
+#include "files/same_file.h"
 #include "files/system_errors.h"
-#include "files/whole_file.h"
 #include "output/bulletin_page.h"
 #include "run/configuration.h"
 
@@ -63,6 +64,8 @@ Watcher::Watcher(const WatchOptions& options, WatcherParts parts)
 
 int Watcher::runOnce() {
   bool failed = false;
+  for (Node& node : nodes_)
+    learnFiles(node);
   for (Node& node : nodes_) {
     if (parts_.requests.stop) break;
     runNode(node);
@@ -73,9 +76,10 @@ int Watcher::runOnce() {
 
 int Watcher::watch() {
   watching_ = true;
+  for (Node& node : nodes_)
+    learnFiles(node);
   for (Node& node : nodes_) {
     if (parts_.requests.stop) break;
-    learnFiles(node);
     runNode(node);
   }
   if (options_.poll) nextPoll_ = parts_.now() + *options_.poll;
@@ -105,7 +109,8 @@ int Watcher::watch() {
 }
 
 // The files the node's first run will read, found from its configuration before that run, so
-// that a change made while it runs is noticed as a change during any later run is. A
+// that a change made while it runs is noticed as a change during any later run is, and so that
+// no node's web page is written over another node's files before that node has run. A
 // configuration that cannot be read yet leaves the run to say why.
 void Watcher::learnFiles(Node& node) {
   FileAccess access(parts_.files);
@@ -158,32 +163,68 @@ void Watcher::reportEnding(Node& node, const RunEnding& ending) {
   parts_.journal.error(line);
 }
 
-std::string Watcher::readBulletin(const RunEnding& ending) {
-  return readWholeFile(parts_.files, ending.opened.bulletin->hostPath,
-                       static_cast<std::size_t>(ending.bulletinWritten.bytes));
+// The bulletin as the run wrote it, read in blocks and handed on as its web page.
+void Watcher::makePage(const RunEnding& ending, const FileBytes& page) {
+  BulletinPageMaker maker(DEFAULT_PAGE_TITLE, page);
+  SystemAnswer opened =
+      parts_.files.openFile(ending.opened.bulletin->hostPath, OpenMode::READ_EXISTING);
+  if (!opened.failed()) {
+    std::string block(PAGE_READ_BLOCK, '\0');
+    for (std::uint64_t got = 0; got < ending.bulletinWritten.bytes;) {
+      const std::size_t wanted = static_cast<std::size_t>(
+          std::min<std::uint64_t>(block.size(), ending.bulletinWritten.bytes - got));
+      SystemAnswer read =
+          parts_.files.readAt(static_cast<int>(opened.value), got, block.data(), wanted);
+      if (read.failed() || read.value == 0) break;
+      maker.add(std::string_view(block).substr(0, static_cast<std::size_t>(read.value)));
+      got += static_cast<std::uint64_t>(read.value);
+    }
+    parts_.files.closeFile(static_cast<int>(opened.value));
+  }
+  maker.finish();
 }
 
-// Why the page may not go to its file: the file is one the node's run reads, or its bulletin.
-std::string Watcher::pageClash(const Node& node, const RunEnding& ending) {
-  FileStamp page;
-  if (parts_.files.stampFile(node.pageFile, page).failed()) return "";
-  for (const FileState& state : lookAt(parts_.files, node.files)) {
-    if (state.exists && state.stamp.identity == page.identity) {
-      return "it is " + roleName(state.role) + " of the node";
-    }
+// Why the page (or its temporary file) may not be written at `path`: it lands on a file that a
+// watched node reads or writes, by the run's own rule for the bulletin, for the path as it
+// stands and for the file the run would take it for by its way of matching names (so that a
+// page "callers.log" beside a log CALLERS.LOG, which the next run would read as the log, is
+// refused too).
+std::string Watcher::pageClash(const std::string& path) {
+  std::vector<text> boardPaths;
+  std::vector<std::string> said;
+  for (const Node& node : nodes_) {
+    auto add = [&](const text& boardPath, const std::string& what) {
+      boardPaths.push_back(boardPath);
+      said.push_back(what + " of node " + node.name);
+    };
+    add(node.configFileName, "the configuration file");
+    if (!node.settings) continue;
+    add(node.settings->callerLogPath, "the caller log");
+    add(node.settings->headerPath, "the header file");
+    add(node.settings->bulletinPath, "the bulletin");
   }
-  FileStamp written;
-  if (!parts_.files.stampFile(ending.opened.bulletin->hostPath, written).failed() &&
-      written.identity == page.identity) {
-    return "it is the node's bulletin";
+  std::vector<std::string> spellings = {path};
+  const text asBoardPath = text::fromBytes(path);
+  if (isGoodFileName(asBoardPath)) {
+    spellings.push_back(resolveFilePath(parts_.files, asBoardPath).hostPath);
+  }
+  for (const std::string& spelling : spellings) {
+    if (auto hit = firstOnSameFile(parts_.files, spelling, boardPaths)) {
+      return "it is " + said[*hit];
+    }
   }
   return "";
 }
 
 void Watcher::writePage(Node& node, const RunEnding& ending) {
-  std::string problem = pageClash(node, ending);
+  std::string problem = pageClash(node.pageFile);
   if (problem.empty()) {
-    problem = parts_.writePage(node.pageFile, previewAsHtml(readBulletin(ending)));
+    problem = parts_.writePage(
+        node.pageFile, [&](const FileBytes& page) { makePage(ending, page); },
+        [&](const std::string& temporary) {
+          std::string clash = pageClash(temporary);
+          return clash.empty() ? clash : "its temporary file " + temporary + " " + clash.substr(3);
+        });
   }
   if (!problem.empty() && problem != node.lastPageError) {
     parts_.journal.error("node " + node.name + ": the web page " + node.pageFile +

@@ -21,6 +21,7 @@
 #include "files/file_system.h"
 #include "run/run_sequence.h"
 #include "watch/journal.h"
+#include "watch/page_file.h"
 #include "watch/stop_requests.h"
 #include "watch/warnings_said.h"
 #include "watch/watch_options.h"
@@ -41,8 +42,12 @@ struct WatcherParts {
   // What the error that ended `node`'s run means for that node, in the check's words; empty
   // where the check knows nothing more (or finds another ending now).
   std::function<std::string(const std::string& node, const RunError& error)> adviseOn;
-  // Writes `page` to `file` in one step; the reason when it cannot, else empty.
-  std::function<std::string(const std::string& file, const std::string& page)> writePage;
+  // Writes to `file` in one step what `make` hands on, as replaceFileInOneStep does, asking
+  // `mayUse` about each temporary name; the reason when it cannot, else empty.
+  std::function<std::string(const std::string& file,
+                            const std::function<void(const FileBytes&)>& make,
+                            const std::function<std::string(const std::string&)>& mayUse)>
+      writePage;
   // The check's warnings on `node` as its files are now, each a line in the check's words; none
   // asked where none is given.
   std::function<std::vector<std::string>(const std::string& node)> checkWarnings = {};
@@ -54,6 +59,9 @@ inline constexpr int LONGEST_SETTLE_TIMES = 10;
 
 // A run with --once stopped with an error, or the files cannot be watched.
 inline constexpr int WATCH_FAILED = COMPANION_FAILED;
+
+// The bulletin is read for its web page this many bytes at a time, never whole.
+inline constexpr std::size_t PAGE_READ_BLOCK = 65536;
 
 class Watcher {
  public:
@@ -85,8 +93,8 @@ class Watcher {
   void reportEnding(Node& node, const RunEnding& ending);
   void reportWarnings(Node& node);
   void writePage(Node& node, const RunEnding& ending);
-  std::string pageClash(const Node& node, const RunEnding& ending);
-  std::string readBulletin(const RunEnding& ending);
+  std::string pageClash(const std::string& path);
+  void makePage(const RunEnding& ending, const FileBytes& page);
   void settleNode(Node& node);
   bool isDue(const Node& node, WatchClock::time_point now) const;
   std::optional<WatchClock::time_point> dueAt(const Node& node) const;

@@ -108,8 +108,13 @@ struct Board {
         {files, notices, journal, notices.requests, [this] { return notices.now; },
          [this](const std::string& node) { return run(node); },
          [](const std::string&, const RunError&) { return "advice"; },
-         [this](const std::string& file, const std::string& page) {
-           pages[file] = page;
+         [this](const std::string& file, const std::function<void(const FileBytes&)>& make,
+                const std::function<std::string(const std::string&)>& mayUse) {
+           // The temporary name the host's writer would take, but for its random tag.
+           if (std::string refusal = mayUse(file + ".tmp"); !refusal.empty()) return refusal;
+           std::string& page = pages[file];
+           page.clear();
+           make([&](std::string_view bytes) { page += bytes; });
            return std::string();
          },
          [this](const std::string&) { return checkWarnings ? checkWarnings() : warnings; }});
@@ -423,29 +428,77 @@ TEST_F(WatcherTest, TheWebPageIsTheCheckPreviewOfTheBulletinAfterANormalEnd) {
   EXPECT_TRUE(pages.empty());
 }
 
-// A page named after a file of the node, by another spelling too, is never written over it.
-TEST_F(WatcherTest, TheWebPageNeverGoesOverTheNodesOwnFiles) {
+// A page named after a file that a watched node reads or writes, by whatever spelling the run
+// would match, is never written over it, nor is its temporary file.
+TEST(WatcherPageTest, TheWebPageNeverGoesOverAFileOfAWatchedNode) {
   const struct {
     std::string page;
+    std::function<void(Board&)> setUp;
     std::string said;
   } cases[] = {
-      {"LOGS/CALLERS.LOG", "the caller log"},
-      {"./CALL1.CFG", "the configuration file"},
-      {"HEAD.TXT", "the header file"},
-      {"BULL.TXT", "the node's bulletin"},
+      {"LOGS/CALLERS.LOG", nullptr, "it is the caller log of node 1"},
+      {"./CALL1.CFG", nullptr, "it is the configuration file of node 1"},
+      {"HEAD.TXT", nullptr, "it is the header file of node 1"},
+      {"BULL.TXT", nullptr, "it is the bulletin of node 1"},
+      {"LOG2.DAT",
+       [](Board& t) {
+         t.files.addFile("CALL2.CFG", "LOG2.DAT\r\nBULL2.TXT\r\nHEAD.TXT\r\n10\r\n0\r\n");
+         t.files.addFile("LOG2.DAT", calls(1));
+         t.options.nodes = {"1", "2"};
+       },
+       "it is the caller log of node 2"},
+      {"CALL2.CFG",
+       [](Board& t) {
+         t.options.nodes = {"1", "2"};
+       },
+       "it is the configuration file of node 2"},
+      {"callers.log",
+       [](Board& t) {
+         t.files.addFile("CALL1.CFG", "callers.log\r\nBULL.TXT\r\nHEAD.TXT\r\n10\r\n0\r\n");
+         t.files.addFile("CALLERS.LOG", calls(1));
+       },
+       "it is the caller log of node 1"},
+      {"logs/callers.log", nullptr, "it is the caller log of node 1"},
+      {"web.htm",
+       [](Board& t) {
+         t.files.addFile("CALL1.CFG", "WEB.HTM.TMP\r\nBULL.TXT\r\nHEAD.TXT\r\n10\r\n0\r\n");
+         t.files.addFile("WEB.HTM.TMP", calls(1));
+       },
+       "its temporary file web.htm.tmp is the caller log of node 1"},
+      {"NEW.LOG",
+       [](Board& t) {
+         t.files.addFile("CALL1.CFG", "new.log\r\nBULL.TXT\r\nHEAD.TXT\r\n10\r\n0\r\n");
+       },
+       "it is the caller log of node 1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page);
-    options.pages = {{"1", c.page}};
-    journal_.str("");
-    pages.clear();
-    EXPECT_EQ(watcher().runOnce(), 0);
-    EXPECT_TRUE(pages.empty());
-    EXPECT_NE(journalLines().back().find("the web page " + c.page + " cannot be written: it is " +
-                                         c.said),
-              std::string::npos)
-        << journalLines().back();
+    Board t;
+    if (c.setUp) c.setUp(t);
+    t.options.pages = {{"1", c.page}};
+    const std::map<std::string, std::string> before = {
+        {"LOGS/CALLERS.LOG", t.files.contents("LOGS/CALLERS.LOG")},
+        {"HEAD.TXT", t.files.contents("HEAD.TXT")}};
+    t.watcher().runOnce();
+    EXPECT_TRUE(t.pages.empty());
+    std::vector<std::string> lines = t.journalLines();
+    const std::string expected =
+        "<3>node 1: the web page " + c.page + " cannot be written: " + c.said;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end())
+        << ::testing::PrintToString(lines);
+    for (const auto& [file, bytes] : before)
+      EXPECT_EQ(t.files.contents(file), bytes);
   }
+}
+
+TEST(WatcherPageTest, AVeryLargeBulletinsPageIsTheCheckPreviewOfIt) {
+  Board t;
+  t.files.addFile("CALL1.CFG", "LOGS/CALLERS.LOG\r\nBULL.TXT\r\nHEAD.TXT\r\n-1\r\n0\r\n");
+  t.files.addFile("LOGS/CALLERS.LOG", calls(3000));
+  t.options.pages = {{"1", "www/callers.html"}};
+  t.watcher().runOnce();
+  ASSERT_GT(t.files.contents("BULL.TXT").size(), 2 * PAGE_READ_BLOCK);
+  EXPECT_EQ(t.pages["www/callers.html"], previewAsHtml(t.files.contents("BULL.TXT")));
 }
 
 }  // namespace
