@@ -327,8 +327,9 @@ TEST(WatchProgram, KeepsTheBulletinAndItsPageCurrentAsTheBoardWritesItsFiles) {
   EXPECT_EQ(withoutTimeStamp(watcher.journal().back()), "quorlist-watch: stopped as asked");
 }
 
-// A configuration that comes after the start, and a log whose directory is removed and made
-// again: said once each, and the node runs as soon as its files are back.
+// A configuration that comes after the start (nothing is run before it), and a log whose
+// directory is removed and made again: said once each, and the node runs as soon as its files
+// are back.
 TEST(WatchProgram, FilesThatComeAndGo) {
   ScratchDirectory node;
   writeTwoCallNode(node);
@@ -339,8 +340,9 @@ TEST(WatchProgram, FilesThatComeAndGo) {
   RunningWatcher watcher(node.path(), {"--settle", "0.1", "1"});
   std::vector<std::string> lines = watcher.waitForLines(1);
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("node 1: Error 53 at pgm-ctr: 10: there is no CALL1.CFG"),
-            std::string::npos);
+  EXPECT_EQ(withoutTimeStamp(lines[0]),
+            "node 1: the configuration file CALL1.CFG does not exist; the node runs once it is "
+            "there");
 
   configureNode(node, "LOGS/CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT");
   lines = watcher.waitForLines(2);
@@ -420,6 +422,33 @@ TEST(WatchProgram, TheWebPageNeverTakesTheNameOfAFileTheNodesUse) {
     EXPECT_TRUE(runWithoutTerminal({{"1"}, node.path()}).ended);
     EXPECT_NE(node.readFile("BULLETIN.TXT").find("OSCAR PELL"), std::string::npos);
   }
+}
+
+// Another program holds the bulletin's lock while the first run waits for it: a stop ends the
+// wait, and the watcher, within moments, leaving the bulletin as it was.
+TEST(WatchProgram, AStopEndsTheWaitForAnotherProgramsLockAtOnce) {
+  ScratchDirectory node;
+  writeTwoCallNode(node);
+  node.writeFile("BULLETIN.TXT", "the bulletin before\r\n");
+  int held = ::open(node.at("BULLETIN.TXT").c_str(), O_RDWR);
+  ASSERT_GE(held, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(held, F_SETLK, &lock), 0);
+  RunningWatcher watcher(node.path(), {"1"});
+  std::this_thread::sleep_for(1s);
+  watcher.signal(SIGTERM);
+  const int status = watcher.waitForExit(5s);
+  ::close(held);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(node.readFile("BULLETIN.TXT"), "the bulletin before\r\n");
+  std::vector<std::string> lines = watcher.journal();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(withoutTimeStamp(lines[0]),
+            "node 1: stopped waiting for its turn at the bulletin, as asked; the bulletin is left "
+            "as it was");
+  EXPECT_EQ(withoutTimeStamp(lines[1]), "quorlist-watch: stopped as asked");
 }
 
 TEST(WatchProgram, PollingSeesChangesWhereNoNoticeComes) {

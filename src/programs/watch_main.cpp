@@ -63,11 +63,13 @@ class NodeChecks {
 
 NodeChecks checks;
 
-RunEnding runNodeSilently(const std::string& node) {
+// The run's wait for another program's hold on the bulletin gives way to a stop request.
+RunEnding runNodeSilently(const std::string& node, const quorlist::StopRequests& requests) {
   checks.forget();
   quorlist::SilentScreenBackend silent;
   quorlist::Screen screen(quorlist::WIDE_SCREEN_COLUMNS, silent);
-  return quorlist::runQuorlist({node}, quorlist::hostFileSystem(), screen);
+  return quorlist::runQuorlist({node}, quorlist::hostFileSystem(), screen,
+                               [&requests] { return requests.stop.load(); });
 }
 
 // The check's advice, where the check finds the same ending now; in the words for the unit that
@@ -147,7 +149,8 @@ int main(int argc, char** argv) {
   };
   quorlist::Watcher watcher(
       options, {quorlist::hostFileSystem(), *notices, journal, requests, quorlist::WatchClock::now,
-                runNodeSilently, advice, page, checkWarnings});
+                [](const std::string& node) { return runNodeSilently(node, requests); }, advice,
+                page, checkWarnings});
   int status = options.once ? watcher.runOnce() : watcher.watch();
   if (requests.stop) quorlist::stoppedAsRequested();
   return status;

@@ -70,6 +70,8 @@ class MemoryFileSystem : public BasicFileSystem {
   // Another program holds the write lock on `path`: lockForWriting answers at once that the lock is
   // held.
   void lockedByAnother(const std::string& path) { lockedByOthers_.insert(canonical(path)); }
+  // ... and lets it go.
+  void releasedByAnother(const std::string& path) { lockedByOthers_.erase(canonical(path)); }
   // Drive `letter` (upper case) stands for `folder`; `holdsCurrentDirectory` says whether "."
   // lies in it, `depth` directories below it. The folder is found when it has been added as a
   // directory.

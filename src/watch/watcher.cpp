@@ -68,7 +68,10 @@ int Watcher::runOnce() {
     learnFiles(node);
   for (Node& node : nodes_) {
     if (parts_.requests.stop) break;
-    runNode(node);
+    if (!startNode(node)) {
+      failed = true;
+      continue;
+    }
     failed = failed || !node.lastError.empty();
   }
   return failed ? WATCH_FAILED : 0;
@@ -80,7 +83,7 @@ int Watcher::watch() {
     learnFiles(node);
   for (Node& node : nodes_) {
     if (parts_.requests.stop) break;
-    runNode(node);
+    startNode(node);
   }
   if (options_.poll) nextPoll_ = parts_.now() + *options_.poll;
   std::vector<ChangeNotice> notices;
@@ -122,6 +125,34 @@ void Watcher::learnFiles(Node& node) {
   refreshFiles(node);
 }
 
+// The node's first run, unless a file it reads is missing: a run would then empty the bulletin
+// (or create an empty caller log and list nobody), so the node waits for the file as it does
+// later. False when it waits.
+bool Watcher::startNode(Node& node) {
+  std::vector<FileState> now = lookAt(parts_.files, node.files);
+  if (const FileState* missing = firstMissing(now)) {
+    noteMissing(node, *missing, "the node runs once it is there");
+    node.baseline = now;
+    node.polled = now;
+    return false;
+  }
+  runNode(node);
+  return true;
+}
+
+void Watcher::noteMissing(Node& node, const FileState& missing, const std::string& until) {
+  std::string note = "node " + node.name + ": " + roleName(missing.role) + " " + missing.hostPath +
+                     " does not exist; " + until;
+  if (note == node.lastNote) return;
+  node.lastNote = note;
+  reportWarnings(node);
+  if (watching_) {
+    parts_.journal.info(note);
+  } else {
+    parts_.journal.error(note);
+  }
+}
+
 void Watcher::runNode(Node& node) {
   const std::vector<FileState> before = lookAt(parts_.files, node.files);
   RunEnding ending = parts_.runNode(node.name);
@@ -133,7 +164,31 @@ void Watcher::runNode(Node& node) {
   node.baseline = baselineOf(before, lookAt(parts_.files, node.files), ending.opened);
   node.polled = node.baseline;
   reportEnding(node, ending);
-  if (!ending.error && !node.pageFile.empty()) writePage(node, ending);
+  bool transient =
+      ending.error && ending.error->errorNumber == SHARING_VIOLATION && !ending.gaveWayToStop;
+  if (!ending.error && !node.pageFile.empty()) transient = !writePage(node, ending);
+  scheduleRetry(node, transient);
+}
+
+// A run that ended on a cause that passes by itself (another program held the bulletin, the
+// page could not be written) is tried again after a delay that doubles each time, without a
+// change of the files; the journal says so once, when the first try again is set.
+void Watcher::scheduleRetry(Node& node, bool transient) {
+  if (!transient || !watching_) {
+    node.retryAt.reset();
+    node.retryDelay = WatchClock::duration::zero();
+    return;
+  }
+  const bool first = node.retryDelay == WatchClock::duration::zero();
+  node.retryDelay = first
+                        ? WatchClock::duration(FIRST_RETRY_DELAY)
+                        : std::min<WatchClock::duration>(2 * node.retryDelay, LONGEST_RETRY_DELAY);
+  node.retryAt = parts_.now() + node.retryDelay;
+  if (first) {
+    parts_.journal.info("node " + node.name + ": trying again in " +
+                        std::to_string(FIRST_RETRY_DELAY.count()) +
+                        " seconds, then less and less often, until the run ends otherwise");
+  }
 }
 
 // The check's warnings on the node, said when they are not the ones said last (at the node's
@@ -150,6 +205,12 @@ void Watcher::reportWarnings(Node& node) {
 }
 
 void Watcher::reportEnding(Node& node, const RunEnding& ending) {
+  if (ending.gaveWayToStop) {
+    parts_.journal.info("node " + node.name +
+                        ": stopped waiting for its turn at the bulletin, as asked; the bulletin "
+                        "is left as it was");
+    return;
+  }
   reportWarnings(node);
   if (!ending.error) {
     node.lastError.clear();
@@ -216,8 +277,11 @@ std::string Watcher::pageClash(const std::string& path) {
   return "";
 }
 
-void Watcher::writePage(Node& node, const RunEnding& ending) {
+// False when the page could not be written for a cause that may pass (a write refused); a page
+// refused because of where it would go waits for the files or the command line to change.
+bool Watcher::writePage(Node& node, const RunEnding& ending) {
   std::string problem = pageClash(node.pageFile);
+  bool written = true;
   if (problem.empty()) {
     problem = parts_.writePage(
         node.pageFile, [&](const FileBytes& page) { makePage(ending, page); },
@@ -225,28 +289,28 @@ void Watcher::writePage(Node& node, const RunEnding& ending) {
           std::string clash = pageClash(temporary);
           return clash.empty() ? clash : "its temporary file " + temporary + " " + clash.substr(3);
         });
+    written = problem.empty();
   }
   if (!problem.empty() && problem != node.lastPageError) {
     parts_.journal.error("node " + node.name + ": the web page " + node.pageFile +
                          " cannot be written: " + problem);
   }
   node.lastPageError = problem;
+  return written;
 }
 
 void Watcher::settleNode(Node& node) {
+  const bool retrying = node.retryAt && *node.retryAt <= parts_.now();
+  if (retrying) node.retryAt.reset();
   node.firstChange.reset();
   node.lastChange.reset();
-  refreshFiles(node);
+  // The configuration is read again, so that a node waiting for a file that an edit of it no
+  // longer names (a typo corrected) runs with the files it names now.
+  learnFiles(node);
   std::vector<FileState> now = lookAt(parts_.files, node.files);
-  if (now == node.baseline) return;
+  if (now == node.baseline && !retrying) return;
   if (const FileState* missing = firstMissing(now)) {
-    std::string note = "node " + node.name + ": " + roleName(missing->role) + " " +
-                       missing->hostPath + " does not exist; the node runs again once it is back";
-    if (note != node.lastNote) {
-      reportWarnings(node);
-      parts_.journal.info(note);
-    }
-    node.lastNote = note;
+    noteMissing(node, *missing, "the node runs again once it is back");
     node.baseline = now;
     return;
   }
@@ -254,9 +318,14 @@ void Watcher::settleNode(Node& node) {
 }
 
 std::optional<WatchClock::time_point> Watcher::dueAt(const Node& node) const {
-  if (!node.lastChange) return std::nullopt;
-  return std::min(*node.lastChange + options_.settle,
-                  *node.firstChange + LONGEST_SETTLE_TIMES * options_.settle);
+  std::optional<WatchClock::time_point> due = node.retryAt;
+  if (node.lastChange) {
+    WatchClock::time_point settled =
+        std::min(*node.lastChange + options_.settle,
+                 *node.firstChange + LONGEST_SETTLE_TIMES * options_.settle);
+    if (!due || settled < *due) due = settled;
+  }
+  return due;
 }
 
 bool Watcher::isDue(const Node& node, WatchClock::time_point now) const {

@@ -57,6 +57,11 @@ struct WatcherParts {
 // times from its first change.
 inline constexpr int LONGEST_SETTLE_TIMES = 10;
 
+// A run that ended on a cause that passes by itself is tried again after the first delay, then
+// after twice the delay before each time, up to the longest.
+inline constexpr std::chrono::seconds FIRST_RETRY_DELAY{5};
+inline constexpr std::chrono::seconds LONGEST_RETRY_DELAY{300};
+
 // A run with --once stopped with an error, or the files cannot be watched.
 inline constexpr int WATCH_FAILED = COMPANION_FAILED;
 
@@ -86,13 +91,18 @@ class Watcher {
     std::string lastPageError;
     WarningsSaid warningsSaid;
     std::string pageFile;
+    std::optional<WatchClock::time_point> retryAt;  // a run that ended on a passing cause
+    WatchClock::duration retryDelay{0};             // the last delay before such a try again
   };
 
   void learnFiles(Node& node);
+  bool startNode(Node& node);
+  void noteMissing(Node& node, const FileState& missing, const std::string& until);
   void runNode(Node& node);
   void reportEnding(Node& node, const RunEnding& ending);
   void reportWarnings(Node& node);
-  void writePage(Node& node, const RunEnding& ending);
+  bool writePage(Node& node, const RunEnding& ending);
+  void scheduleRetry(Node& node, bool transient);
   std::string pageClash(const std::string& path);
   void makePage(const RunEnding& ending, const FileBytes& page);
   void settleNode(Node& node);

@@ -112,6 +112,7 @@ struct Board {
                 const std::function<std::string(const std::string&)>& mayUse) {
            // The temporary name the host's writer would take, but for its random tag.
            if (std::string refusal = mayUse(file + ".tmp"); !refusal.empty()) return refusal;
+           if (!pageRefusal.empty()) return pageRefusal;
            std::string& page = pages[file];
            page.clear();
            make([&](std::string_view bytes) { page += bytes; });
@@ -150,6 +151,7 @@ struct Board {
   std::map<std::string, std::string> pages;
   std::vector<std::string> warnings;  // the check's, as it would find them now
   std::function<std::vector<std::string>()> checkWarnings;  // in place of `warnings`
+  std::string pageRefusal;  // why writing a page fails, while it does
 };
 
 class WatcherTest : public ::testing::Test, public Board {};
@@ -320,19 +322,99 @@ TEST_F(WatcherTest, FilesThatComeAndGo) {
   }
 }
 
-TEST_F(WatcherTest, AConfigurationMissingAtStartIsReportedOnceAndRunAsSoonAsItAppears) {
-  files.removeFile("CALL1.CFG");
-  notices.script(100ms, [this] { notices.changed("CALL1.CFG"); });
-  notices.script(2s, [this] {
-    files.addFile("CALL1.CFG", CONFIG);
-    notices.changed("CALL1.CFG");
-  });
-  watch();
-  EXPECT_EQ(runTimes, (std::vector<WatchClock::duration>{0ms, 3000ms}));
-  std::vector<std::string> lines = journalLines();
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "<3>node 1: Error 53 at pgm-ctr: 10: advice");
-  EXPECT_EQ(lines[1].rfind("<6>node 1: listed 2 calls", 0), 0u);
+// At the start, as later, a node whose configuration, caller log or header is missing does not
+// run (a run would empty the bulletin, or create an empty log and list nobody): it says why once
+// and runs as soon as the file is there. --once says it as an error and ends with status 2.
+TEST(WatcherStartTest, ANodeWhoseFilesAreMissingWaitsAtTheStart) {
+  const struct {
+    const char* what;
+    std::function<void(Board&)> before, after;
+    std::string said;
+  } cases[] = {
+      {"the configuration not there yet", [](Board& t) { t.files.removeFile("CALL1.CFG"); },
+       [](Board& t) {
+         t.files.addFile("CALL1.CFG", CONFIG);
+         t.notices.changed("CALL1.CFG");
+       },
+       "the configuration file CALL1.CFG does not exist"},
+      {"the log's folder not mounted yet", [](Board& t) { t.files.removeDirectory("LOGS"); },
+       [](Board& t) {
+         t.files.addDirectory("LOGS");
+         t.files.addFile("LOGS/CALLERS.LOG", calls(2));
+         t.notices.changed("LOGS");
+       },
+       "the caller log LOGS/CALLERS.LOG does not exist"},
+      {"the header renamed away", [](Board& t) { t.files.renameFile("HEAD.TXT", "HEAD.OLD"); },
+       [](Board& t) {
+         t.files.renameFile("HEAD.OLD", "HEAD.TXT");
+         t.notices.changed("HEAD.TXT");
+       },
+       "the header file HEAD.TXT does not exist"},
+      {"a typo in the log's name",
+       [](Board& t) {
+         t.files.addFile("CALL1.CFG", "LOGS/CALERS.LOG\r\nBULL.TXT\r\nHEAD.TXT\r\n10\r\n0\r\n");
+       },
+       [](Board& t) {
+         t.files.addFile("CALL1.CFG", CONFIG);
+         t.notices.changed("CALL1.CFG");
+       },
+       "the caller log LOGS/CALERS.LOG does not exist"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool once : {true, false}) {
+      Board t;
+      t.files.addFile("BULL.TXT", "the bulletin before\r\n");
+      c.before(t);
+      t.notices.script(2s, [&] { c.after(t); });
+      const std::string note = "node 1: " + c.said + "; the node runs once it is there";
+      if (once) {
+        EXPECT_EQ(t.watcher().runOnce(), WATCH_FAILED);
+        EXPECT_EQ(t.journalLines(), std::vector<std::string>{"<3>" + note});
+        EXPECT_TRUE(t.runTimes.empty());
+        EXPECT_EQ(t.files.contents("BULL.TXT"), "the bulletin before\r\n");
+        EXPECT_FALSE(t.files.exists("LOGS/CALERS.LOG"));
+        continue;
+      }
+      t.watch();
+      EXPECT_EQ(t.runTimes, (std::vector<WatchClock::duration>{3000ms}));
+      std::vector<std::string> lines = t.journalLines();
+      ASSERT_EQ(lines.size(), 3u);
+      EXPECT_EQ(lines[0], "<6>" + note);
+      EXPECT_EQ(lines[1].rfind("<6>node 1: listed 2 calls", 0), 0u);
+      EXPECT_FALSE(t.files.exists("LOGS/CALERS.LOG"));
+    }
+  }
+}
+
+// A run that ends on a cause that passes by itself is tried again, without a change of the
+// files, after 5 s, then 10 s, 20 s...; the journal says so once.
+TEST(WatcherRetryTest, ARunThatEndedOnAPassingCauseIsTriedAgainLessAndLessOften) {
+  const struct {
+    const char* what;
+    std::function<void(Board&)> cause, gone;
+  } cases[] = {
+      {"another program holds the bulletin", [](Board& t) { t.files.lockedByAnother("BULL.TXT"); },
+       [](Board& t) { t.files.releasedByAnother("BULL.TXT"); }},
+      {"the page cannot be written", [](Board& t) { t.pageRefusal = "No space left on device"; },
+       [](Board& t) { t.pageRefusal.clear(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board t;
+    t.options.pages = {{"1", "www/callers.html"}};
+    c.cause(t);
+    t.notices.script(30s, [&] { c.gone(t); });
+    t.notices.script(100s, [&] { t.notices.requests.stop = true; });
+    t.watch();
+    EXPECT_EQ(t.runTimes, (std::vector<WatchClock::duration>{0s, 5s, 15s, 35s}));
+    std::vector<std::string> lines = t.journalLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "<6>node 1: trying again in 5 seconds, then less and less often, until "
+                         "the run ends otherwise"),
+              1);
+    EXPECT_EQ(t.pages["www/callers.html"], previewAsHtml(t.files.contents("BULL.TXT")));
+  }
 }
 
 TEST_F(WatcherTest, TheSameErrorIsReportedOnceUntilTheEndingChanges) {
@@ -465,11 +547,12 @@ TEST(WatcherPageTest, TheWebPageNeverGoesOverAFileOfAWatchedNode) {
          t.files.addFile("WEB.HTM.TMP", calls(1));
        },
        "its temporary file web.htm.tmp is the caller log of node 1"},
-      {"NEW.LOG",
+      {"BULL2.TXT",
        [](Board& t) {
-         t.files.addFile("CALL1.CFG", "new.log\r\nBULL.TXT\r\nHEAD.TXT\r\n10\r\n0\r\n");
+         t.files.addFile("CALL2.CFG", "LOGS/CALLERS.LOG\r\nbull2.txt\r\nHEAD.TXT\r\n10\r\n0\r\n");
+         t.options.nodes = {"1", "2"};
        },
-       "it is the caller log of node 1"},
+       "it is the bulletin of node 2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page);
