@@ -396,19 +396,37 @@ void Watcher::refreshFiles(Node& node) {
   if (watching_ && !options_.poll) updateWatches();
 }
 
-// Watches every directory a node's file is watched from, and ends the watches no file needs.
+// Watches every directory a node's file is watched from, and ends the watches no file needs,
+// those first, so that a change of files at the system's limit has the room the old ones held.
 // A directory that goes away between finding it and watching it leaves its node to look again
-// from the directory above.
+// from the directory above. A directory the system will not watch for a node (a folder its user
+// may not read) is that node's trouble alone: it is said once, and the others are watched on.
 void Watcher::updateWatches() {
-  std::set<std::string> needed;
+  dropWatchesNotNeeded();
   for (Node& node : nodes_) {
+    std::string problem;
     for (int attempt = 0; attempt < 3; ++attempt) {
       bool watched = true;
-      for (const WatchedFile& file : node.files)
-        watched = watched && watchDirectory(file.directory);
-      if (watched || !failure_.empty()) break;
+      problem.clear();
+      for (const WatchedFile& file : node.files) {
+        if (!failure_.empty()) return;
+        WatchAnswer answer = watchDirectory(file.directory, problem);
+        watched = watched && answer != WatchAnswer::GONE;
+      }
+      if (watched) break;
       node.files = findWatchedFiles(parts_.files, node.configFileName, node.settings);
     }
+    if (!problem.empty() && problem != node.watchProblem) {
+      parts_.journal.error("node " + node.name + ": " + problem);
+    }
+    node.watchProblem = problem;
+  }
+  dropWatchesNotNeeded();
+}
+
+void Watcher::dropWatchesNotNeeded() {
+  std::set<std::string> needed;
+  for (const Node& node : nodes_) {
     for (const WatchedFile& file : node.files)
       needed.insert(file.directory);
   }
@@ -425,23 +443,29 @@ void Watcher::updateWatches() {
   }
 }
 
-bool Watcher::watchDirectory(const std::string& directory) {
-  if (watches_.count(directory) != 0) return true;
+Watcher::WatchAnswer Watcher::watchDirectory(const std::string& directory, std::string& problem) {
+  if (watches_.count(directory) != 0) return WatchAnswer::WATCHED;
   SystemAnswer answer = parts_.notices.watchDirectory(directory);
   if (!answer.failed()) {
     watches_[directory] = static_cast<int>(answer.value);
-    return true;
+    return WatchAnswer::WATCHED;
   }
-  if (isMissingDirectory(answer.error)) return false;
+  if (isMissingDirectory(answer.error)) return WatchAnswer::GONE;
   if (isWatchLimitError(answer.error)) {
     failure_ = "the system refuses to watch one more directory (" + directory + "): its limit " +
                watchLimitName(answer.error) +
                " is reached. Raise the limit, or watch with --poll SECONDS.";
-  } else {
-    failure_ = "cannot watch " + directory + ": " + systemErrorText(answer.error) +
-               ". Where the system sends no notices of changes, watch with --poll SECONDS.";
+    return WatchAnswer::REFUSED;
   }
-  return false;
+  problem = "cannot watch " + directory + ": " + systemErrorText(answer.error) +
+            ", so a change of the node's files there is not seen";
+  if (errorNumberForSystemError(answer.error) == ACCESS_REFUSED) {
+    problem += "; the user the watcher runs as needs the right to read that folder";
+  }
+  problem +=
+      ". The other nodes are watched on; this one is looked at again whenever its other "
+      "files change, and on SIGHUP.";
+  return WatchAnswer::REFUSED;
 }
 
 int Watcher::watchOf(const std::string& directory) const {

@@ -90,6 +90,7 @@ class Watcher {
     std::string lastNote;   // the note on a missing file said last, until the next run
     std::string lastPageError;
     WarningsSaid warningsSaid;
+    std::string watchProblem;  // why a directory of its files cannot be watched, said once
     std::string pageFile;
     std::optional<WatchClock::time_point> retryAt;  // a run that ended on a passing cause
     WatchClock::duration retryDelay{0};             // the last delay before such a try again
@@ -115,7 +116,9 @@ class Watcher {
   void lookAgain(WatchClock::time_point now);
   void refreshFiles(Node& node);
   void updateWatches();
-  bool watchDirectory(const std::string& directory);
+  void dropWatchesNotNeeded();
+  enum class WatchAnswer { WATCHED, GONE, REFUSED };
+  WatchAnswer watchDirectory(const std::string& directory, std::string& problem);
   int watchOf(const std::string& directory) const;
 
   WatchOptions options_;

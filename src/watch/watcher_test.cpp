@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
+#include <optional>
 #include <sstream>
 
 #include "files/path_resolution.h"
@@ -37,6 +39,10 @@ class FakeNotices : public ChangeNotices {
 
   SystemAnswer watchDirectory(const std::string& directory) override {
     if (refusal_ != 0) return SystemAnswer::failure(refusal_);
+    if (auto refused = refusedDirectories_.find(directory); refused != refusedDirectories_.end())
+      return SystemAnswer::failure(refused->second);
+    if (watched_.count(directory) == 0 && watched_.size() >= mostWatches_)
+      return SystemAnswer::failure(limitError_);
     auto [entry, added] = watched_.try_emplace(directory, static_cast<int>(watched_.size()) + 1);
     return SystemAnswer::success(entry->second);
   }
@@ -61,6 +67,15 @@ class FakeNotices : public ChangeNotices {
   }
   void wake() override {}
   void refuseWatches(int systemError) { refusal_ = systemError; }
+  void refuseDirectory(const std::string& directory, int systemError) {
+    refusedDirectories_[directory] = systemError;
+  }
+  // The system watches at most `count` directories at a time, and refuses one more with
+  // `systemError`.
+  void limitWatches(std::size_t count, int systemError) {
+    mostWatches_ = count;
+    limitError_ = systemError;
+  }
 
   WatchClock::time_point now{};
   StopRequests requests;
@@ -80,6 +95,9 @@ class FakeNotices : public ChangeNotices {
   std::deque<Step> steps_;
   std::vector<ChangeNotice> pending_;
   int refusal_ = 0;
+  std::map<std::string, int> refusedDirectories_;
+  std::size_t mostWatches_ = SIZE_MAX;
+  int limitError_ = 0;
 };
 
 const std::string CONFIG = "LOGS/CALLERS.LOG\r\nBULL.TXT\r\nHEAD.TXT\r\n10\r\n0\r\n";
@@ -474,16 +492,65 @@ TEST_F(WatcherTest, LookingAgainFindsAChangeNoNoticeToldOf) {
   EXPECT_EQ(runTimes, (std::vector<WatchClock::duration>{0ms, 1200ms}));
 }
 
+// The system's refusal of one more watch, whatever this system calls it, or none.
+std::optional<int> watchLimitError() {
+  for (int code = 1; code < 100000; ++code) {
+    if (isWatchLimitError(code)) return code;
+  }
+  return std::nullopt;
+}
+
 TEST_F(WatcherTest, AWatchLimitEndsTheWatcherNamingTheLimitAndPolling) {
-  int limit = 1;
-  while (limit < 100000 && !isWatchLimitError(limit))
-    ++limit;
-  if (!isWatchLimitError(limit)) GTEST_SKIP() << "this system sets no limit on watches";
-  notices.refuseWatches(limit);
+  std::optional<int> limit = watchLimitError();
+  if (!limit) GTEST_SKIP() << "this system sets no limit on watches";
+  notices.refuseWatches(*limit);
   EXPECT_EQ(watch(), WATCH_FAILED);
   const std::string last = journalLines().back();
-  EXPECT_NE(last.find(watchLimitName(limit)), std::string::npos) << last;
+  EXPECT_NE(last.find(watchLimitName(*limit)), std::string::npos) << last;
   EXPECT_NE(last.find("--poll SECONDS"), std::string::npos) << last;
+}
+
+// At the limit, a node whose configuration comes to name a log in another folder gives up the
+// old folder's watch before it takes the new one.
+TEST_F(WatcherTest, AChangeOfFilesAtTheWatchLimitDropsTheOldWatchFirst) {
+  std::optional<int> limit = watchLimitError();
+  if (!limit) GTEST_SKIP() << "this system sets no limit on watches";
+  files.addDirectory("NEW");
+  files.addFile("NEW/CALLERS.LOG", calls(1));
+  notices.limitWatches(2, *limit);  // "." and LOGS
+  notices.script(100ms, [this] {
+    files.addFile("CALL1.CFG", "NEW/CALLERS.LOG\r\nBULL.TXT\r\nHEAD.TXT\r\n10\r\n0\r\n");
+    notices.changed("CALL1.CFG");
+  });
+  notices.script(3s, [this] { append("NEW/CALLERS.LOG"); });
+  EXPECT_EQ(watch(), 0) << journalLines().back();
+  EXPECT_EQ(runTimes, (std::vector<WatchClock::duration>{0ms, 1100ms, 4000ms}));
+  EXPECT_TRUE(notices.isWatched("NEW"));
+  EXPECT_FALSE(notices.isWatched("LOGS"));
+}
+
+// A node whose header is in a folder the watcher may not watch says so once, in words that name
+// the missing right; the other node is kept current, and the watcher goes on.
+TEST_F(WatcherTest, AFolderANodeMayNotWatchIsThatNodesTroubleAlone) {
+  files.addDirectory("SECRET");
+  files.addFile("SECRET/HEAD.TXT", "Hidden\r\n");
+  files.addFile("CALL2.CFG", "LOGS/CALLERS.LOG\r\nBULL2.TXT\r\nSECRET/HEAD.TXT\r\n10\r\n0\r\n");
+  options.nodes = {"1", "2"};
+  notices.refuseDirectory("SECRET", EACCES);
+  notices.script(100ms, [this] { append(); });
+  notices.script(5s, [this] { append(); });
+  EXPECT_EQ(watch(), 0);
+  EXPECT_EQ(runTimes.size(), 6u);  // both nodes at the start and after each append
+  std::vector<std::string> lines = journalLines();
+  const auto said = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.rfind("<3>node 2: cannot watch SECRET: ", 0) == 0;
+  });
+  EXPECT_EQ(said, 1) << ::testing::PrintToString(lines);
+  EXPECT_NE(journal_.str().find("the user the watcher runs as needs the right to read that folder"),
+            std::string::npos);
+  for (const std::string& line : lines)
+    EXPECT_EQ(line.find("--poll"), std::string::npos) << line;
+  EXPECT_EQ(lines.back(), "<6>quorlist-watch: stopped as asked");
 }
 
 TEST_F(WatcherTest, OnceRunsEachNodeOnceAndTellsAnErrorByItsStatus) {
