@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <sstream>
@@ -421,6 +422,51 @@ TEST(WatchProgram, TheWebPageNeverTakesTheNameOfAFileTheNodesUse) {
     // The next run still reads the node's own files.
     EXPECT_TRUE(runWithoutTerminal({{"1"}, node.path()}).ended);
     EXPECT_NE(node.readFile("BULLETIN.TXT").find("OSCAR PELL"), std::string::npos);
+  }
+}
+
+// Waits up to ten seconds for a line of the journal that holds `words`; whether one came.
+bool journalSays(const RunningWatcher& watcher, const std::string& words) {
+  for (Clock::time_point deadline = Clock::now() + 10s; Clock::now() < deadline;) {
+    for (const std::string& line : watcher.journal()) {
+      if (line.find(words) != std::string::npos) return true;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
+// The board's directory (-C) removed and made again, or renamed and another put in its place, as
+// a restore from a backup does: the watcher follows the path, and the node runs on the new files.
+TEST(WatchProgram, FollowsTheBoardsDirectoryByItsPath) {
+  for (bool renamed : {false, true}) {
+    SCOPED_TRACE(renamed ? "renamed and replaced" : "removed and made again");
+    ScratchDirectory parent, source;
+    writeTwoCallNode(source);
+    auto restore = [&](const std::string& log) {
+      std::filesystem::create_directory(parent.at("BBS"));
+      for (const std::string& name : source.entries())
+        std::filesystem::copy_file(source.at(name), parent.at("BBS/" + name));
+      parent.writeFile("BBS/CALLERS.LOG", log);
+    };
+    restore(source.readFile("CALLERS.LOG"));
+    RunningWatcher watcher(parent.path(), {"--settle", "0.1", "-C", "BBS", "1"});
+    ASSERT_EQ(watcher.waitForLines(1).size(), 1u);
+    if (renamed) {
+      std::filesystem::rename(parent.at("BBS"), parent.at("BBS.OLD"));
+    } else {
+      std::filesystem::remove_all(parent.at("BBS"));
+      EXPECT_TRUE(journalSays(watcher, "does not exist; the node runs again once it is back"));
+    }
+    std::this_thread::sleep_for(300ms);
+    restore(source.readFile("CALLERS.LOG") + callRecords(Call{"CAROL WHITE"}));
+    EXPECT_TRUE(journalSays(watcher, "node 1: listed 3 calls"));
+    EXPECT_NE(parent.readFile("BBS/BULLETIN.TXT").find("CAROL WHITE"), std::string::npos);
+    // Later appends are seen in the new directory too.
+    appendTo(parent, "BBS/CALLERS.LOG", callRecords(Call{"DAN BROWN"}));
+    EXPECT_TRUE(journalSays(watcher, "node 1: listed 4 calls"));
+    watcher.signal(SIGTERM);
+    EXPECT_EQ(watcher.waitForExit(2s), 0);
   }
 }
 

@@ -105,6 +105,29 @@ std::string writePage(const std::string& file,
   return quorlist::readOnlyFolderText(*unit, "its", quorlist::folderForUnit(*unit, file), refusal);
 }
 
+// The board's directory by its path from the root, as -C names it (or the directory the watcher
+// starts in), so that the watcher can follow that path. None where the file system takes the
+// board's paths (Windows), which lets no one remove or rename a directory a process is in.
+std::string boardDirectoryOf(const std::optional<std::string>& directory) {
+  if (quorlist::hostFileSystem().takesBoardPaths()) return "";
+  std::error_code failure;
+  std::filesystem::path path = directory ? std::filesystem::absolute(*directory, failure)
+                                         : std::filesystem::current_path(failure);
+  return failure ? std::string() : path.lexically_normal().string();
+}
+
+// Changes to `board` again when the directory the process is in is no longer the one that path
+// names; true when it did.
+bool returnToBoard(const std::string& board) {
+  quorlist::FileSystem& files = quorlist::hostFileSystem();
+  quorlist::FileIdentity here, there;
+  if (files.identifyFile(board, there).failed()) return false;
+  if (!files.identifyFile(".", here).failed() && here == there) return false;
+  std::error_code failure;
+  std::filesystem::current_path(board, failure);
+  return !failure;
+}
+
 bool changeDirectory(const std::optional<std::string>& directory) {
   if (!directory) return true;
   std::error_code failure;
@@ -131,6 +154,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   quorlist::prepareProcess();
+  std::string board = boardDirectoryOf(options.directory);
+  if (!board.empty() && board.size() > 1 && board.back() == '/') board.pop_back();
   if (!changeDirectory(options.directory)) return quorlist::WATCH_FAILED;
   std::error_code unknown;
   if (unit) unit->directory = std::filesystem::current_path(unknown).string();
@@ -148,9 +173,11 @@ int main(int argc, char** argv) {
     return writePage(file, make, mayUse, unit);
   };
   quorlist::Watcher watcher(
-      options, {quorlist::hostFileSystem(), *notices, journal, requests, quorlist::WatchClock::now,
-                [](const std::string& node) { return runNodeSilently(node, requests); }, advice,
-                page, checkWarnings});
+      options,
+      {quorlist::hostFileSystem(), *notices, journal, requests, quorlist::WatchClock::now,
+       [](const std::string& node) { return runNodeSilently(node, requests); }, advice, page,
+       checkWarnings, board,
+       board.empty() ? std::function<bool()>() : [board] { return returnToBoard(board); }});
   int status = options.once ? watcher.runOnce() : watcher.watch();
   if (requests.stop) quorlist::stoppedAsRequested();
   return status;

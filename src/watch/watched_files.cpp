@@ -20,11 +20,15 @@ void splitPath(FileSystem& fileSystem, const std::string& path, WatchedFile& fil
   file.entry = entryNameOf(fileSystem, path);
 }
 
-WatchedFile watchedFile(FileSystem& fileSystem, WatchedRole role, const text& path) {
+WatchedFile watchedFile(FileSystem& fileSystem, WatchedRole role, const text& path,
+                        const std::string& boardDirectory) {
   WatchedFile file;
   file.role = role;
   file.hostPath = resolveFilePath(fileSystem, path).hostPath;
   splitPath(fileSystem, file.hostPath, file);
+  if (!boardDirectory.empty() && !file.directory.starts_with('/')) {
+    file.directory = file.directory == "." ? boardDirectory : boardDirectory + "/" + file.directory;
+  }
   for (int depth = 0; depth < DEEPEST_PATH && !isDirectory(fileSystem, file.directory); ++depth) {
     if (file.directory == "." || file.directory == "/") break;
     WatchedFile above;
@@ -40,10 +44,13 @@ WatchedFile watchedFile(FileSystem& fileSystem, WatchedRole role, const text& pa
 }  // namespace
 
 std::vector<WatchedFile> findWatchedFiles(FileSystem& fileSystem, const text& configFileName,
-                                          const std::optional<RunSettings>& settings) {
+                                          const std::optional<RunSettings>& settings,
+                                          const std::string& boardDirectory) {
   std::vector<WatchedFile> files;
   auto add = [&](WatchedRole role, const text& path) {
-    if (isGoodFileName(path)) files.push_back(watchedFile(fileSystem, role, path));
+    if (isGoodFileName(path)) {
+      files.push_back(watchedFile(fileSystem, role, path, boardDirectory));
+    }
   };
   add(WatchedRole::CONFIGURATION, configFileName);
   if (settings) {

@@ -28,8 +28,12 @@ struct WatchedFile {
 // The node's configuration file, and the caller log and header file that `settings` (the last
 // configuration read) names; a path no run could open (empty, or holding * or ?) names nothing
 // to watch.
+// `boardDirectory`, where given, is the path of the directory that relative paths are found
+// from (the current one): a directory is then watched by that path, so that a board directory
+// removed and made again, or renamed and replaced, is watched anew from the one above it.
 std::vector<WatchedFile> findWatchedFiles(FileSystem& fileSystem, const text& configFileName,
-                                          const std::optional<RunSettings>& settings);
+                                          const std::optional<RunSettings>& settings,
+                                          const std::string& boardDirectory = "");
 
 // "the configuration file", "the caller log", "the header file".
 std::string roleName(WatchedRole role);

@@ -88,7 +88,10 @@ int Watcher::watch() {
   if (options_.poll) nextPoll_ = parts_.now() + *options_.poll;
   std::vector<ChangeNotice> notices;
   while (!parts_.requests.stop && failure_.empty()) {
-    if (parts_.requests.lookAgain.exchange(false)) lookAgain(parts_.now());
+    followBoard(parts_.now());
+    if (parts_.requests.lookAgain.exchange(false)) {
+      lookAgain(parts_.now(), "quorlist-watch: looking up every watched file afresh");
+    }
     for (Node& node : nodes_) {
       if (parts_.requests.stop || !failure_.empty()) break;
       if (isDue(node, parts_.now())) settleNode(node);
@@ -380,8 +383,16 @@ void Watcher::pollFiles(WatchClock::time_point now) {
   }
 }
 
-void Watcher::lookAgain(WatchClock::time_point now) {
-  parts_.journal.info("quorlist-watch: looking up every watched file afresh");
+// A board directory that was removed and made again, or renamed and replaced (a restore from a
+// backup), is the board's directory again once it is there: every file is looked up afresh in it.
+void Watcher::followBoard(WatchClock::time_point now) {
+  if (!parts_.returnToBoard || !parts_.returnToBoard()) return;
+  lookAgain(now, "quorlist-watch: the board's directory " + parts_.boardDirectory +
+                     " is there again; looking up every watched file afresh");
+}
+
+void Watcher::lookAgain(WatchClock::time_point now, const std::string& why) {
+  parts_.journal.info(why);
   for (const auto& [directory, watch] : watches_)
     parts_.notices.unwatchDirectory(watch);
   watches_.clear();
@@ -392,7 +403,8 @@ void Watcher::lookAgain(WatchClock::time_point now) {
 }
 
 void Watcher::refreshFiles(Node& node) {
-  node.files = findWatchedFiles(parts_.files, node.configFileName, node.settings);
+  node.files =
+      findWatchedFiles(parts_.files, node.configFileName, node.settings, parts_.boardDirectory);
   if (watching_ && !options_.poll) updateWatches();
 }
 
@@ -414,7 +426,8 @@ void Watcher::updateWatches() {
         watched = watched && answer != WatchAnswer::GONE;
       }
       if (watched) break;
-      node.files = findWatchedFiles(parts_.files, node.configFileName, node.settings);
+      node.files =
+          findWatchedFiles(parts_.files, node.configFileName, node.settings, parts_.boardDirectory);
     }
     if (!problem.empty() && problem != node.watchProblem) {
       parts_.journal.error("node " + node.name + ": " + problem);

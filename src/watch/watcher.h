@@ -51,6 +51,13 @@ struct WatcherParts {
   // The check's warnings on `node` as its files are now, each a line in the check's words; none
   // asked where none is given.
   std::function<std::vector<std::string>(const std::string& node)> checkWarnings = {};
+  // The board's directory by its path, where the watcher follows it there (see
+  // findWatchedFiles); empty: the watcher watches the current directory as it is.
+  std::string boardDirectory = {};
+  // Changes again to the board's directory by that path when the directory the process is in is
+  // no longer the one the path names (it was removed and made again, or renamed and another put
+  // in its place); true when it did. Empty: nothing to follow.
+  std::function<bool()> returnToBoard = {};
 };
 
 // A burst of changes that never lets the files settle still gives a run after this many settle
@@ -113,7 +120,8 @@ class Watcher {
   void noteChange(Node& node, WatchClock::time_point now);
   void takeNotices(const std::vector<ChangeNotice>& notices, WatchClock::time_point now);
   void pollFiles(WatchClock::time_point now);
-  void lookAgain(WatchClock::time_point now);
+  void lookAgain(WatchClock::time_point now, const std::string& why);
+  void followBoard(WatchClock::time_point now);
   void refreshFiles(Node& node);
   void updateWatches();
   void dropWatchesNotNeeded();

@@ -122,21 +122,22 @@ struct Board {
   int watch() { return watcher().watch(); }
   Watcher watcher() {
     return Watcher(
-        options,
-        {files, notices, journal, notices.requests, [this] { return notices.now; },
-         [this](const std::string& node) { return run(node); },
-         [](const std::string&, const RunError&) { return "advice"; },
-         [this](const std::string& file, const std::function<void(const FileBytes&)>& make,
-                const std::function<std::string(const std::string&)>& mayUse) {
-           // The temporary name the host's writer would take, but for its random tag.
-           if (std::string refusal = mayUse(file + ".tmp"); !refusal.empty()) return refusal;
-           if (!pageRefusal.empty()) return pageRefusal;
-           std::string& page = pages[file];
-           page.clear();
-           make([&](std::string_view bytes) { page += bytes; });
-           return std::string();
-         },
-         [this](const std::string&) { return checkWarnings ? checkWarnings() : warnings; }});
+        options, {files, notices, journal, notices.requests, [this] { return notices.now; },
+                  [this](const std::string& node) { return run(node); },
+                  [](const std::string&, const RunError&) { return "advice"; },
+                  [this](const std::string& file, const std::function<void(const FileBytes&)>& make,
+                         const std::function<std::string(const std::string&)>& mayUse) {
+                    // The temporary name the host's writer would take, but for its random tag.
+                    if (std::string refusal = mayUse(file + ".tmp"); !refusal.empty())
+                      return refusal;
+                    if (!pageRefusal.empty()) return pageRefusal;
+                    std::string& page = pages[file];
+                    page.clear();
+                    make([&](std::string_view bytes) { page += bytes; });
+                    return std::string();
+                  },
+                  [this](const std::string&) { return checkWarnings ? checkWarnings() : warnings; },
+                  "", nullptr});
   }
   RunEnding run(const std::string& node) {
     runTimes.push_back(notices.now - WatchClock::time_point{});
