@@ -470,6 +470,65 @@ TEST(WatchProgram, FollowsTheBoardsDirectoryByItsPath) {
   }
 }
 
+// The caller log reached through links, and written where its open lands, not by the name the
+// configuration gives: each write is seen, and so is a link pointed elsewhere.
+TEST(WatchProgram, SeesTheLogWhereTheRunsOpenLands) {
+  const struct {
+    const char* what;
+    std::function<void(ScratchDirectory&)> setUp;
+    std::string logPath;                            // the configuration's item 1
+    std::function<void(ScratchDirectory&)> change;  // the board writes the third call
+  } cases[] = {
+      {"a log that is a link into another folder",
+       [](ScratchDirectory& node) {
+         node.makeDirectory("other");
+         std::filesystem::rename(node.at("CALLERS.LOG"), node.at("other/real.log"));
+         std::filesystem::create_symlink("other/real.log", node.at("CALLERS.LOG"));
+       },
+       "CALLERS.LOG",
+       [](ScratchDirectory& node) {
+         appendTo(node, "other/real.log", callRecords(Call{"CAROL WHITE"}));
+       }},
+      {"a hard link written under another name in another folder",
+       [](ScratchDirectory& node) {
+         node.makeDirectory("other");
+         std::filesystem::create_hard_link(node.at("CALLERS.LOG"), node.at("other/OTHER.LOG"));
+       },
+       "CALLERS.LOG",
+       [](ScratchDirectory& node) {
+         appendTo(node, "other/OTHER.LOG", callRecords(Call{"CAROL WHITE"}));
+       }},
+      {"a log folder that is a link, pointed elsewhere",
+       [](ScratchDirectory& node) {
+         node.makeDirectory("A");
+         node.makeDirectory("B");
+         node.writeFile("A/CALLERS.LOG", node.readFile("CALLERS.LOG"));
+         node.writeFile("B/CALLERS.LOG",
+                        node.readFile("CALLERS.LOG") + callRecords(Call{"CAROL WHITE"}));
+         std::filesystem::create_directory_symlink("A", node.at("LOGS"));
+       },
+       "LOGS/CALLERS.LOG",
+       [](ScratchDirectory& node) {
+         std::filesystem::create_directory_symlink("B", node.at("LOGS.NEW"));
+         std::filesystem::rename(node.at("LOGS.NEW"), node.at("LOGS"));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory node;
+    writeTwoCallNode(node);
+    c.setUp(node);
+    configureNode(node, c.logPath, "BULLETIN.TXT", "HEADER.TXT");
+    RunningWatcher watcher(node.path(), {"--settle", "0.1", "1"});
+    ASSERT_TRUE(journalSays(watcher, "node 1: listed 2 calls"));
+    c.change(node);
+    EXPECT_TRUE(journalSays(watcher, "node 1: listed 3 calls"));
+    EXPECT_NE(node.readFile("BULLETIN.TXT").find("CAROL WHITE"), std::string::npos);
+    watcher.signal(SIGTERM);
+    EXPECT_EQ(watcher.waitForExit(2s), 0);
+  }
+}
+
 // Another program holds the bulletin's lock while the first run waits for it: a stop ends the
 // wait, and the watcher, within moments, leaving the bulletin as it was.
 TEST(WatchProgram, AStopEndsTheWaitForAnotherProgramsLockAtOnce) {

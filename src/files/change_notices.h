@@ -30,6 +30,14 @@ class ChangeNotices {
   // watched. Error: the system's code;
   // isWatchLimitError(code) tells the system's refusal of another watch from other failures.
   virtual SystemAnswer watchDirectory(const std::string& directory) = 0;
+  // Starts watching the file `path` names (through its links) for writes, cuts, its entry
+  // changing and its going away, whatever name it is written by (a hard link of another name, a
+  // link into another folder): its notices name no entry. Value: a watch number above 0, the same
+  // one again for a file already watched. A system that cannot watch a single file refuses, and
+  // its directories' notices are all there is.
+  virtual SystemAnswer watchFile(const std::string& /*path*/) {
+    return SystemAnswer::failure(EINVAL);
+  }
   // Ends a watch; a number that is no longer watched is left alone.
   virtual void unwatchDirectory(int watch) = 0;
   // Sleeps until a notice arrives, wake() is called, or `timeout` passes (none: no limit, and

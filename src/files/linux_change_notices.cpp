@@ -23,6 +23,8 @@ namespace {
 constexpr std::uint32_t WATCHED_EVENTS = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE |
                                          IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
                                          IN_MOVE_SELF | IN_ONLYDIR;
+constexpr std::uint32_t WATCHED_FILE_EVENTS =
+    IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
 
 class InotifyChangeNotices : public ChangeNotices {
  public:
@@ -40,6 +42,12 @@ class InotifyChangeNotices : public ChangeNotices {
   SystemAnswer watchDirectory(const std::string& directory) override {
     if (inotify_ < 0) return SystemAnswer::failure(setUpError_);
     int watch = ::inotify_add_watch(inotify_, directory.c_str(), WATCHED_EVENTS);
+    return watch < 0 ? SystemAnswer::failure(errno) : SystemAnswer::success(watch);
+  }
+
+  SystemAnswer watchFile(const std::string& path) override {
+    if (inotify_ < 0) return SystemAnswer::failure(setUpError_);
+    int watch = ::inotify_add_watch(inotify_, path.c_str(), WATCHED_FILE_EVENTS);
     return watch < 0 ? SystemAnswer::failure(errno) : SystemAnswer::success(watch);
   }
 

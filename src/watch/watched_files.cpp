@@ -20,15 +20,39 @@ void splitPath(FileSystem& fileSystem, const std::string& path, WatchedFile& fil
   file.entry = entryNameOf(fileSystem, path);
 }
 
+// The directory `directory` names, by the board directory's path where it is relative.
+std::string fromBoard(const std::string& directory, const std::string& boardDirectory) {
+  if (boardDirectory.empty() || directory.starts_with('/')) return directory;
+  return directory == "." ? boardDirectory : boardDirectory + "/" + directory;
+}
+
+// Each entry of `hostPath` from its first that is a symbolic link, where it stands. A file system
+// that takes the board's paths finds its files itself, and is not asked.
+std::vector<WatchedPlace> linksOnTheWay(FileSystem& fileSystem, const std::string& hostPath,
+                                        const std::string& boardDirectory) {
+  std::vector<WatchedPlace> links;
+  if (fileSystem.takesBoardPaths()) return links;
+  std::string target;
+  for (std::size_t end = hostPath.find('/', 1);; end = hostPath.find('/', end + 1)) {
+    const std::string prefix = hostPath.substr(0, end);
+    if (!prefix.empty() && prefix != "." && prefix != ".." && prefix != "/" &&
+        !fileSystem.readLink(prefix, target).failed()) {
+      links.push_back(
+          {fromBoard(hostDirectoryOf(prefix), boardDirectory), hostEntryNameOf(prefix)});
+    }
+    if (end == std::string::npos) break;
+  }
+  return links;
+}
+
 WatchedFile watchedFile(FileSystem& fileSystem, WatchedRole role, const text& path,
                         const std::string& boardDirectory) {
   WatchedFile file;
   file.role = role;
   file.hostPath = resolveFilePath(fileSystem, path).hostPath;
   splitPath(fileSystem, file.hostPath, file);
-  if (!boardDirectory.empty() && !file.directory.starts_with('/')) {
-    file.directory = file.directory == "." ? boardDirectory : boardDirectory + "/" + file.directory;
-  }
+  file.directory = fromBoard(file.directory, boardDirectory);
+  file.links = linksOnTheWay(fileSystem, file.hostPath, boardDirectory);
   for (int depth = 0; depth < DEEPEST_PATH && !isDirectory(fileSystem, file.directory); ++depth) {
     if (file.directory == "." || file.directory == "/") break;
     WatchedFile above;

@@ -16,6 +16,12 @@ namespace quorlist {
 
 enum class WatchedRole { CONFIGURATION, CALLER_LOG, HEADER };
 
+// An entry of a directory whose change changes the file.
+struct WatchedPlace {
+  std::string directory;
+  std::string entry;
+};
+
 struct WatchedFile {
   WatchedRole role = WatchedRole::CONFIGURATION;
   std::string hostPath;  // as the run finds it now
@@ -23,6 +29,9 @@ struct WatchedFile {
   // the file: the file's own name when its directory exists.
   std::string directory;
   std::string entry;
+  // Each symbolic link on the way to the file (the log's folder a link, the log itself a link),
+  // where it stands: pointed elsewhere, the file is another.
+  std::vector<WatchedPlace> links;
 };
 
 // The node's configuration file, and the caller log and header file that `settings` (the last

@@ -351,19 +351,37 @@ void Watcher::noteChange(Node& node, WatchClock::time_point now) {
   node.lastChange = now;
 }
 
+// A notice changes a node when it is of one of its files' places (the entry that leads to it,
+// a link on the way) or of the file itself, wherever it was written.
+bool Watcher::isNoticeOf(const ChangeNotice& notice, const WatchedFile& file) const {
+  auto ofPlace = [&](const std::string& directory, const std::string& entry) {
+    const bool ofDirectory = notice.watch == 0 || watchOf(directory) == notice.watch;
+    return ofDirectory && (notice.name.empty() || namesEntry(notice.name, entry));
+  };
+  if (ofPlace(file.directory, file.entry)) return true;
+  for (const WatchedPlace& link : file.links) {
+    if (ofPlace(link.directory, link.entry)) return true;
+  }
+  auto ofFile = fileWatches_.find(file.hostPath);
+  return ofFile != fileWatches_.end() && ofFile->second == notice.watch;
+}
+
+bool Watcher::isFileWatch(int watch) const {
+  return std::any_of(fileWatches_.begin(), fileWatches_.end(),
+                     [&](const auto& entry) { return entry.second == watch; });
+}
+
 void Watcher::takeNotices(const std::vector<ChangeNotice>& notices, WatchClock::time_point now) {
   std::set<Node*> changed;
   for (const ChangeNotice& notice : notices) {
     for (Node& node : nodes_) {
       for (const WatchedFile& file : node.files) {
-        const bool ofDirectory = notice.watch == 0 || watchOf(file.directory) == notice.watch;
-        if (ofDirectory && (notice.name.empty() || namesEntry(notice.name, file.entry))) {
-          changed.insert(&node);
-        }
+        if (isNoticeOf(notice, file)) changed.insert(&node);
       }
     }
-    // The directory itself went away or moved: its watch is over, or watches the wrong place.
-    if (notice.name.empty() && notice.watch != 0) {
+    // The directory itself went away or moved: its watch is over, or watches the wrong place. A
+    // file's own notices name no entry either; its watch is taken again at the refresh.
+    if (notice.name.empty() && notice.watch != 0 && !isFileWatch(notice.watch)) {
       parts_.notices.unwatchDirectory(notice.watch);
       std::erase_if(watches_, [&](const auto& watch) { return watch.second == notice.watch; });
     }
@@ -396,6 +414,9 @@ void Watcher::lookAgain(WatchClock::time_point now, const std::string& why) {
   for (const auto& [directory, watch] : watches_)
     parts_.notices.unwatchDirectory(watch);
   watches_.clear();
+  for (const auto& [file, watch] : fileWatches_)
+    parts_.notices.unwatchDirectory(watch);
+  fileWatches_.clear();
   for (Node& node : nodes_) {
     refreshFiles(node);
     noteChange(node, now);
@@ -424,6 +445,9 @@ void Watcher::updateWatches() {
         if (!failure_.empty()) return;
         WatchAnswer answer = watchDirectory(file.directory, problem);
         watched = watched && answer != WatchAnswer::GONE;
+        for (const WatchedPlace& link : file.links)
+          watchDirectory(link.directory, problem);
+        watchFile(file.hostPath);
       }
       if (watched) break;
       node.files =
@@ -438,10 +462,23 @@ void Watcher::updateWatches() {
 }
 
 void Watcher::dropWatchesNotNeeded() {
-  std::set<std::string> needed;
+  std::set<std::string> needed, neededFiles;
   for (const Node& node : nodes_) {
-    for (const WatchedFile& file : node.files)
+    for (const WatchedFile& file : node.files) {
       needed.insert(file.directory);
+      for (const WatchedPlace& link : file.links)
+        needed.insert(link.directory);
+      neededFiles.insert(file.hostPath);
+    }
+  }
+  for (auto watch = fileWatches_.begin(); watch != fileWatches_.end();) {
+    if (neededFiles.count(watch->first) != 0) {
+      ++watch;
+      continue;
+    }
+    const int number = watch->second;
+    watch = fileWatches_.erase(watch);
+    if (!isFileWatch(number)) parts_.notices.unwatchDirectory(number);
   }
   for (auto watch = watches_.begin(); watch != watches_.end();) {
     if (needed.count(watch->first) != 0) {
@@ -479,6 +516,19 @@ Watcher::WatchAnswer Watcher::watchDirectory(const std::string& directory, std::
       ". The other nodes are watched on; this one is looked at again whenever its other "
       "files change, and on SIGHUP.";
   return WatchAnswer::REFUSED;
+}
+
+// The file itself, where the open lands, so that a write by another name of it (a hard link) or
+// through a link from another folder is seen. Taken again at every refresh, as a file replaced
+// by another is another file to watch; where the system refuses, the directories are watched
+// alone.
+void Watcher::watchFile(const std::string& hostPath) {
+  SystemAnswer answer = parts_.notices.watchFile(hostPath);
+  if (!answer.failed()) {
+    fileWatches_[hostPath] = static_cast<int>(answer.value);
+  } else {
+    fileWatches_.erase(hostPath);
+  }
 }
 
 int Watcher::watchOf(const std::string& directory) const {

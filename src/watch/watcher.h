@@ -127,14 +127,18 @@ class Watcher {
   void dropWatchesNotNeeded();
   enum class WatchAnswer { WATCHED, GONE, REFUSED };
   WatchAnswer watchDirectory(const std::string& directory, std::string& problem);
+  void watchFile(const std::string& hostPath);
   int watchOf(const std::string& directory) const;
+  bool isNoticeOf(const ChangeNotice& notice, const WatchedFile& file) const;
+  bool isFileWatch(int watch) const;
 
   WatchOptions options_;
   WatcherParts parts_;
   std::vector<Node> nodes_;
   bool watching_ = false;
-  std::map<std::string, int> watches_;  // watched directory and its watch number
-  std::string failure_;                 // why the files cannot be watched; empty while they can
+  std::map<std::string, int> watches_;      // watched directory and its watch number
+  std::map<std::string, int> fileWatches_;  // a watched file's host path and its watch number
+  std::string failure_;                     // why the files cannot be watched; empty while they can
   std::optional<WatchClock::time_point> nextPoll_;
 };
 
