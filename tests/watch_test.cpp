@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -526,6 +527,39 @@ TEST(WatchProgram, SeesTheLogWhereTheRunsOpenLands) {
     EXPECT_NE(node.readFile("BULLETIN.TXT").find("CAROL WHITE"), std::string::npos);
     watcher.signal(SIGTERM);
     EXPECT_EQ(watcher.waitForExit(2s), 0);
+  }
+}
+
+// In a user namespace that sets smaller inotify limits than the host's, the limit reached is
+// the namespace's, and it is named with the value the watcher sees: the watches, or with no
+// inotify instance left, the instances (not the open files of the process).
+TEST(WatchProgram, AWatchLimitIsNamedAsTheWatcherSeesIt) {
+  if (::system("unshare -U -r true 2>/dev/null") != 0) GTEST_SKIP() << "no user namespaces here";
+  const struct {
+    std::string setting;  // written under /proc/sys/user in the namespace
+    std::string named;
+  } cases[] = {
+      {"max_inotify_watches=1", "user.max_inotify_watches (1) of this user namespace"},
+      {"max_inotify_instances=0", "user.max_inotify_instances (0) of this user namespace"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    ScratchDirectory node;
+    writeTwoCallNode(node);
+    node.makeDirectory("LOGS");
+    node.writeFile("LOGS/CALLERS.LOG", node.readFile("CALLERS.LOG"));
+    configureNode(node, "LOGS/CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT");
+    const std::string name = c.setting.substr(0, c.setting.find('='));
+    const std::string value = c.setting.substr(c.setting.find('=') + 1);
+    ProgramEnding ending = runWithoutTerminal(
+        {{"-U", "-r", "sh", "-c",
+          "echo " + value + " > /proc/sys/user/" + name + " && exec \"$0\" \"$@\"", WATCH_PROGRAM,
+          "1"},
+         node.path(),
+         "/usr/bin/unshare"});
+    EXPECT_EQ(ending.exitStatus, 2) << ending.standardError;
+    EXPECT_NE(ending.standardError.find("its limit " + c.named + " is reached"), std::string::npos)
+        << ending.standardError;
   }
 }
 
