@@ -85,9 +85,13 @@ std::string checkAdvice(const std::string& node, const RunError& error,
   return unit ? quorlist::adviceOn(facts, *unit, &trial) : quorlist::adviceOn(facts, &trial);
 }
 
+// Each Fix that changes a file tried first, as quorlist-check tries it.
 std::vector<std::string> checkWarnings(const std::string& node) {
+  const quorlist::NodeFacts& facts = checks.of(node);
+  quorlist::OverlayFixTrial trial(facts, {node}, quorlist::hostFileSystemKeepingTimes(),
+                                  quorlist::hostWriteProbe());
   quorlist::NodeWarnings warnings;
-  quorlist::gatherWarnings(checks.of(node), warnings);
+  quorlist::gatherWarnings(facts, warnings, &trial);
   return warnings.warnings;
 }
 
