@@ -41,6 +41,28 @@ TEST(BulletinWriterTest, EntryLinesHoldControlBytesAsSpacesAndTheHeaderAsWritten
   EXPECT_EQ(fileSystem.contents("BULLETIN.TXT"), head + expected + "\r\nPLAIN CALLER\r\n");
 }
 
+// Lines shorter than, as long as and longer than the 16 bytes made plain at once, with control
+// bytes at their first and last bytes and around each 16-byte step.
+TEST(BulletinWriterTest, EveryLengthOfLineIsMadePlainToItsLastByte) {
+  for (std::size_t length : {1u, 15u, 16u, 17u, 31u, 32u, 33u, 76u, 129u}) {
+    MemoryFileSystem fileSystem;
+    fileSystem.addFile("HEADER.TXT", "");
+    FileAccess files(fileSystem);
+    BulletinWriter bulletin = writeBulletinHead(files, "BULLETIN.TXT", "HEADER.TXT");
+    std::string head = fileSystem.contents("BULLETIN.TXT");
+    std::string line(length, 'A');
+    std::string expected = line;
+    for (std::size_t at : {std::size_t{0}, length - 1, std::size_t{15}, std::size_t{16}}) {
+      if (at >= length) continue;
+      line[at] = at % 2 == 0 ? '\x1b' : '\x7f';
+      expected[at] = ' ';
+    }
+    SCOPED_TRACE(length);
+    bulletin.writeEntryLine(line);
+    EXPECT_EQ(fileSystem.contents("BULLETIN.TXT"), head + expected + "\r\n");
+  }
+}
+
 TEST(BulletinWriterTest, TheHeaderFileIsOneOfTheInputsTheBulletinMayNotBe) {
   MemoryFileSystem fileSystem;
   fileSystem.addFile("HEADER.TXT", "Welcome\r\n");

@@ -314,5 +314,31 @@ TEST_F(ScreenModel, BackendSeesEachOperationOnce) {
   EXPECT_EQ(backend.bells, 1);
 }
 
+// With no terminal nobody sees the screen: the model's work is skipped, and the only check a
+// screen operation makes, the cursor's range, is kept.
+TEST(UnseenScreen, KeepsTheRangeCheckAndNothingElse) {
+  SilentScreenBackend nobody;
+  Screen s(WIDE_SCREEN_COLUMNS, nobody);
+  s.setCursor(25, 80);
+  s.writeText(std::string(200, 'x'));
+  s.endLine();
+  s.writeText("a\tb\r\nc");
+  s.clearScreen();
+  struct Case {
+    int columns;
+    int row;
+    int column;
+  } cases[] = {{80, 0, 1}, {80, 26, 1}, {80, 1, 0}, {80, 1, 81}, {40, 1, 41}, {40, 26, 40}};
+  for (const Case& c : cases) {
+    Screen unseen(c.columns, nobody);
+    SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+    testing::expectRunError(ARGUMENT_OUT_OF_RANGE, Position::SET_CURSOR,
+                            [&] { unseen.setCursor(c.row, c.column); });
+  }
+  EXPECT_EQ(s.rowBytes(25), std::string(80, ' '));
+  EXPECT_EQ(s.cursorRow(), 1);
+  EXPECT_EQ(s.cursorColumn(), 1);
+}
+
 }  // namespace
 }  // namespace quorlist
