@@ -155,6 +155,9 @@ done
 for kind in small worst typical; do
   node=$results/allocations/$kind
   python3 "$root/bench/make-node.py" "$kind" "$node" >/dev/null
+  # Each counted run finds the bulletin an earlier run left, as on a board: the first run's
+  # creating it would count a few more allocations than every later run makes.
+  (cd "$node" && detached "$bin" 1)
   (cd "$node" && setsid -w valgrind --tool=memcheck --log-file="$node/valgrind.txt" "$bin" 1 \
     </dev/null >/dev/null 2>&1)
   grep -m1 'total heap usage' "$node/valgrind.txt" | sed "s/^==[0-9]*== */$kind: /"
