@@ -25,7 +25,7 @@ import subprocess
 import sys
 
 SECTION = "## The run against the replay of its own calls"
-PAIRS = {"worst": 20, "typical": 300}
+PAIRS = {"worst": 40, "typical": 1000}
 TARGET_REPLAY_RATIO = 1.05
 TARGET_START_RATIO = 1.10
 TARGET_RSS_KB = 2048
