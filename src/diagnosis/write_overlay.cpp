@@ -78,6 +78,8 @@ SystemAnswer WriteOverlay::openForWriting(const std::string& path) {
       return openLinkTarget(path, *target, OpenMode::WRITE_CREATE);
     }
     if (std::optional<SystemAnswer> noWay = hostWayMissing(path, presence)) return *noWay;
+    // Links that lead round in a loop refuse every open before any right is looked at.
+    if (presence.failed() && isLinkLoop(presence.error)) return presence;
     if (int refusal = probe_.writeRefusal(path); refusal != 0)
       return SystemAnswer::failure(refusal);
     if (presence.failed() && isDirectoryRefusal(presence.error)) return presence;

@@ -120,6 +120,18 @@ TEST_F(WriteOverlayTest, RefusesWhatTheHostWouldRefuse) {
   EXPECT_FALSE(overlay.holds("NEW.LOG"));
 }
 
+// Two links that lead to each other: the host refuses every open of them, and so does the
+// overlay, the creating ones too, instead of making a file that no run could make.
+TEST_F(WriteOverlayTest, LinksInALoopRefuseEveryOpen) {
+  host.addLink("L1", "L2");
+  host.addLink("L2", "L1");
+  for (OpenMode mode : {OpenMode::READ_EXISTING, OpenMode::READ_CREATE, OpenMode::WRITE_CREATE}) {
+    EXPECT_EQ(host.openFile("L1", mode).error, testing::linkLoopError());
+    EXPECT_EQ(overlay.openFile("L1", mode).error, testing::linkLoopError());
+  }
+  EXPECT_FALSE(overlay.holds("L1"));
+}
+
 TEST_F(WriteOverlayTest, WritesPastItsCapacityAreTakenShortThenRefused) {
   WriteOverlay small(host, probe, 4);
   int file = opened(small.openFile("NEW.TXT", OpenMode::WRITE_CREATE));

@@ -105,6 +105,10 @@ bool isDirectoryRefusal(int systemError) {
   return systemError == EISDIR;
 }
 
+bool isLinkLoop(int systemError) {
+  return systemError == ELOOP;
+}
+
 // The only byte that no POSIX file name holds is NUL, which the file layer refuses itself.
 bool isNameRefusal(int systemError) {
   return systemError == EINVAL;

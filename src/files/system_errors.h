@@ -23,6 +23,9 @@ bool isMissingDirectory(int systemError);
 bool isMissingDirectoryOnTheWay(int systemError);
 // True when `systemError`, the answer of an open, says that the path names a directory.
 bool isDirectoryRefusal(int systemError);
+// True when `systemError`, the answer of an open, says that the path's symbolic links lead
+// round in a loop (or through more links than the system follows): no open of it succeeds.
+bool isLinkLoop(int systemError);
 // True when `systemError` says that the system takes no file of that name at all, for a
 // character that it allows in no file name.
 bool isNameRefusal(int systemError);

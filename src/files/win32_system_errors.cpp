@@ -108,6 +108,10 @@ bool isDirectoryRefusal(int systemError) {
   return systemError == static_cast<int>(DIRECTORY_NOT_SUPPORTED);
 }
 
+bool isLinkLoop(int systemError) {
+  return systemError == ERROR_CANT_RESOLVE_FILENAME;
+}
+
 bool isNameRefusal(int systemError) {
   return systemError == ERROR_INVALID_NAME;
 }
