@@ -145,6 +145,10 @@ def measure(build, root, kind, before):
     if kind == "typical":
         figures["pairs"][("replay", "bare")] = pair(node, out, "replay-bare", bare, replay,
                                                     PAIRS[kind])
+    if before:
+        # The two builds side by side: the one ratio that needs no third program.
+        figures["pairs"][("quorlist", "before")] = pair(node, out, "quorlist-before",
+                                                        programs["before"], quorlist, PAIRS[kind])
     return figures
 
 
@@ -193,7 +197,7 @@ def section(results, root, before_name):
         for (b, a), figures in f["pairs"].items():
             label_b = dict(who + [("replay", "replay")])[b]
             label_a = {"replay": "the replay", "floor": "today's floor",
-                       "bare": "a bare C start"}[a]
+                       "bare": "a bare C start", "before": "quorlist before"}[a]
             lines.append("| %s against %s | %.3f x | %.3f x | %.2f ms : %.2f ms |" % (
                 label_b, label_a, figures["wall"][0], figures["cpu"][0], figures["cpu"][1],
                 figures["cpu"][2]))
@@ -218,6 +222,9 @@ def section(results, root, before_name):
     replay_ratio = worst["pairs"][("quorlist", "replay")]["wall"][0]
     start_ratio = typical["pairs"][("quorlist", "bare")]["cpu"][0]
     replay_start = typical["pairs"][("replay", "bare")]["cpu"][0]
+    lines += ["On a machine shared with other builds the ratios of one set of pairs move by a "
+              "few hundredths on the worst node and by up to a tenth on the typical one from "
+              "one measurement to the next; the instructions do not.", ""]
     lines += ["Goals: the worst node at most %.2f x the replay of its own calls: %.3f x (wall), "
               "%s; the typical node at most %.2f x a bare C start in CPU time: %.3f x, %s (its "
               "own calls alone, the replay, take %.3f x a bare start); peak memory under %d "
