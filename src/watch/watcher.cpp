@@ -426,38 +426,36 @@ void Watcher::lookAgain(WatchClock::time_point now, const std::string& why) {
 void Watcher::refreshFiles(Node& node) {
   node.files =
       findWatchedFiles(parts_.files, node.configFileName, node.settings, parts_.boardDirectory);
-  if (watching_ && !options_.poll) updateWatches();
+  if (watching_ && !options_.poll) updateWatches(node);
 }
 
-// Watches every directory a node's file is watched from, and ends the watches no file needs,
+// Watches every directory the node's files are watched from, and ends the watches no file needs,
 // those first, so that a change of files at the system's limit has the room the old ones held.
 // A directory that goes away between finding it and watching it leaves its node to look again
 // from the directory above. A directory the system will not watch for a node (a folder its user
 // may not read) is that node's trouble alone: it is said once, and the others are watched on.
-void Watcher::updateWatches() {
+void Watcher::updateWatches(Node& node) {
   dropWatchesNotNeeded();
-  for (Node& node : nodes_) {
-    std::string problem;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      bool watched = true;
-      problem.clear();
-      for (const WatchedFile& file : node.files) {
-        if (!failure_.empty()) return;
-        WatchAnswer answer = watchDirectory(file.directory, problem);
-        watched = watched && answer != WatchAnswer::GONE;
-        for (const WatchedPlace& link : file.links)
-          watchDirectory(link.directory, problem);
-        watchFile(file.hostPath);
-      }
-      if (watched) break;
-      node.files =
-          findWatchedFiles(parts_.files, node.configFileName, node.settings, parts_.boardDirectory);
+  std::string problem;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    bool watched = true;
+    problem.clear();
+    for (const WatchedFile& file : node.files) {
+      if (!failure_.empty()) return;
+      WatchAnswer answer = watchDirectory(file.directory, problem);
+      watched = watched && answer != WatchAnswer::GONE;
+      for (const WatchedPlace& link : file.links)
+        watchDirectory(link.directory, problem);
+      watchFile(file.hostPath);
     }
-    if (!problem.empty() && problem != node.watchProblem) {
-      parts_.journal.error("node " + node.name + ": " + problem);
-    }
-    node.watchProblem = problem;
+    if (watched) break;
+    node.files =
+        findWatchedFiles(parts_.files, node.configFileName, node.settings, parts_.boardDirectory);
   }
+  if (!problem.empty() && problem != node.watchProblem) {
+    parts_.journal.error("node " + node.name + ": " + problem);
+  }
+  node.watchProblem = problem;
   dropWatchesNotNeeded();
 }
 

@@ -123,7 +123,7 @@ class Watcher {
   void lookAgain(WatchClock::time_point now, const std::string& why);
   void followBoard(WatchClock::time_point now);
   void refreshFiles(Node& node);
-  void updateWatches();
+  void updateWatches(Node& node);
   void dropWatchesNotNeeded();
   enum class WatchAnswer { WATCHED, GONE, REFUSED };
   WatchAnswer watchDirectory(const std::string& directory, std::string& problem);
