@@ -1,8 +1,9 @@
 # The Windows zip: `cpack` in a configured Windows build directory gives
 # quorlist-<version>-windows-x64.zip (or -windows-x86.zip) holding one folder of that name with
-# the programs (quorlist.exe, quorlist-check.exe), the Windows sysop's README.TXT, the license,
-# each manual page as plain text (quorlist.txt, quorlist-check.txt) and the example node in
-# EXAMPLE\ with a batch file, RUNNODE.BAT, that runs quorlist on it and shows the bulletin.
+# the programs (quorlist.exe, quorlist-check.exe, quorlist-watch.exe), the Windows sysop's
+# README.TXT, the license, each manual page as plain text (quorlist.txt, quorlist-check.txt,
+# quorlist-watch.txt) and the example node in EXAMPLE\ with a batch file, RUNNODE.BAT, that
+# runs quorlist on it and shows the bulletin.
 # Text made here has CR LF line ends, as Windows programs expect.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(QUORLIST_WINDOWS_ARCHITECTURE x64)
