@@ -110,9 +110,11 @@ compare_on_nodes() {
 # PRESET's quorlist-watch --once on every node: the files it leaves the same as the native
 # quorlist run's, nothing on standard output, and the exit status and journal of the native
 # watcher. Both journals are written as for systemd's journal (JOURNAL_STREAM set): a priority
-# before each line and no time stamp, so that they compare byte for byte.
+# before each line and no time stamp, so that they compare byte for byte. A node whose
+# configuration, caller log or header is missing is not run by the watcher, which says so and
+# waits for the file: that node is left exactly as it was made.
 compare_watcher_on_nodes() {
-  local preset=$1 start node runner kind
+  local preset=$1 start node runner kind expected
   runner=$(runner_of "$preset")
   keep_wine_server "$preset"
   start=$(now_ms)
@@ -123,10 +125,16 @@ compare_watcher_on_nodes() {
   run_nodes "$work/watch-$preset" $runner "$(program_of "$preset" quorlist-watch)" --once
   unset JOURNAL_STREAM
   for kind in native "$preset"; do
-    if ! diff -r "$work/native" "$work/watch-$kind" >"$work/diff-watch-$kind" 2>&1; then
-      head -n 20 "$work/diff-watch-$kind" >&2
-      fail "the $kind quorlist-watch --once left other files than quorlist 1"
-    fi
+    for node in "${nodes[@]}"; do
+      expected=$work/native/$node
+      grep -q 'does not exist; the node runs once it is there' "$work/watch-native.err/$node" &&
+        expected=$work/nodes/$node
+      if ! diff -r "$expected" "$work/watch-$kind/$node" >"$work/diff-watch-$kind" 2>&1; then
+        head -n 20 "$work/diff-watch-$kind" >&2
+        fail "the $kind quorlist-watch --once left other files on node $node than" \
+          "$( [ "$expected" = "$work/native/$node" ] && echo "quorlist 1" || echo "it found")"
+      fi
+    done
   done
   for node in "${nodes[@]}"; do
     [ ! -s "$work/watch-$preset.out/$node" ] ||
