@@ -84,7 +84,9 @@ journal_lines() {
 # board's way (LOGS\CALLERS.LOG): the node's bulletin at the start, the new one after the board
 # appends a call, and the web page (--html) replaced by the new one; then Ctrl-C (wine hands
 # SIGINT to the console's handler as Ctrl-C) ends it at once with status 0. The bulletins are
-# the native run's on the same files, the page the native watcher's.
+# the native run's on the same files, the page the native watcher's. Beside it, node 2 spells its
+# copy of the log as only Windows reads it (LOGS\CAF\x90.LOG. for the CAF\x82.LOG on disk,
+# CAFÉ.LOG for café.log): the board's append to it is seen too.
 watch_at_work() {
   local preset=$1 node=$work/$1-watching before=$work/$1-before after=$work/$1-after pid
   local status=0 start watchdog
@@ -94,6 +96,8 @@ watch_at_work() {
   printf 'LOGS\\CALLERS.LOG\r\nBULLETIN.TXT\r\nHEADER.TXT\r\n10\r\n2\r\n' >"$node/CALL1.CFG"
   # The call the board appends: the log's newest call again, its last three records.
   tail -c 192 "$node/LOGS/CALLERS.LOG" >"$work/call.dat"
+  cp "$node/LOGS/CALLERS.LOG" "$node/LOGS/café.log"
+  printf 'LOGS\\CAF\x90.LOG.\r\nBULL2.TXT\r\nHEADER.TXT\r\n10\r\n2\r\n' >"$node/CALL2.CFG"
   cp -R "$node" "$before"
   cp -R "$node" "$after"
   cat "$work/call.dat" >>"$after/LOGS/CALLERS.LOG"
@@ -104,18 +108,26 @@ watch_at_work() {
 
   # shellcheck disable=SC2046  # the runner is words
   (cd "$node" && exec $(runner_of "$preset") "$(program_of "$preset" quorlist-watch)" \
-    --settle 0.2 --html 1=PAGE.HTM 1 </dev/null >"$node.out" 2>"$node.journal") &
+    --settle 0.2 --html 1=PAGE.HTM 1 2 </dev/null >"$node.out" 2>"$node.journal") &
   pid=$!
   at_exit "kill -KILL $pid 2>/dev/null"
   within 60 journal_lines "$node.journal" 'node 1: listed' 1 ||
     fail "$preset: quorlist-watch did not run the node at its start: $(cat "$node.journal")"
+  within 30 journal_lines "$node.journal" 'node 2: listed' 1 ||
+    fail "$preset: quorlist-watch did not run node 2 at its start: $(cat "$node.journal")"
   cmp "$before/BULLETIN.TXT" "$node/BULLETIN.TXT" ||
     fail "$preset: quorlist-watch's first bulletin differs from the native one"
+  cmp "$before/BULLETIN.TXT" "$node/BULL2.TXT" || fail "$preset: node 2's first bulletin differs"
   cat "$work/call.dat" >>"$node/LOGS/CALLERS.LOG"
+  cat "$work/call.dat" >>"$node/LOGS/café.log"
   within 30 journal_lines "$node.journal" 'node 1: listed' 2 ||
     fail "$preset: quorlist-watch did not run the node after the append: $(cat "$node.journal")"
+  within 30 journal_lines "$node.journal" 'node 2: listed' 2 ||
+    fail "$preset: quorlist-watch did not see the append to LOGS\\CAF\x90.LOG.: $(cat "$node.journal")"
   cmp "$after/BULLETIN.TXT" "$node/BULLETIN.TXT" ||
     fail "$preset: quorlist-watch's bulletin after the append differs from the native one"
+  cmp "$after/BULLETIN.TXT" "$node/BULL2.TXT" ||
+    fail "$preset: node 2's bulletin after the append differs from the native one"
   # The page was there from the first run: the second one replaced it.
   cmp "$after/PAGE.HTM" "$node/PAGE.HTM" ||
     fail "$preset: quorlist-watch's web page after the append is not the native one"
@@ -130,7 +142,8 @@ watch_at_work() {
     fail "$preset: quorlist-watch's journal does not say it stopped: $(cat "$node.journal")"
   [ ! -s "$node.out" ] || fail "$preset: quorlist-watch wrote to standard output"
   check "$preset: quorlist-watch runs a node at its start and after the board appends a call" \
-    "(LOGS\\CALLERS.LOG), the native bulletins both times, the web page replaced;" \
+    "(LOGS\\CALLERS.LOG, and LOGS\\CAF\\x90.LOG. for café.log), the native bulletins both" \
+    "times, the web page replaced;" \
     "Ctrl-C ends it with status 0" \
     "in $(took "$start")"
 }
@@ -186,7 +199,9 @@ fi
 # node's files beside them, and a folder BBS); the end that the run shows in the console
 # ("Error n at pgm-ctr: p", or "-" for none), which quorlist-check must foretell; a phrase the
 # check must say ("" for none, "!phrase" for one it must not say); and, where Linux shares the
-# rule, the three items of the same node on Linux, whose run must write the same bulletin.
+# rule, the three items of the same node on Linux, whose run must write the same bulletin. An "@"
+# in an item stands for the node's folder as Windows names it (Z:\...), and drive K: is kept in
+# that folder (QUORLIST_DRIVE_K), as an emulator keeps a board's drive.
 if runs_here windows-x64; then
   start=$(now_ms)
   rows=(
@@ -209,6 +224,14 @@ if runs_here windows-x64; then
     "bulletin in a missing folder, with a trailing separator|CALLERS.LOG|OUT\\|HEADER.TXT|Error 75 at pgm-ctr: 20||"
     "bulletin on a share that is not there|CALLERS.LOG|\\\\NOSERVER\\SHARE\\BULL.TXT|HEADER.TXT|ask||"
     "bulletin with a character no file name holds|CALLERS.LOG|A<B.TXT|HEADER.TXT|Error 75 at pgm-ctr: 20|allows in no file name|"
+    "bulletin is the header by the device namespace|CALLERS.LOG|\\\\.\\@\\HEADER.TXT|HEADER.TXT|Error 75 at pgm-ctr: 20||"
+    "bulletin is the configuration by the device namespace|CALLERS.LOG|\\\\.\\@\\call1.cfg|HEADER.TXT|Error 75 at pgm-ctr: 20||"
+    "bulletin on the log that the device namespace names|\\\\.\\@\\CALLERS.LOG|CALLERS.LOG|HEADER.TXT|Error 75 at pgm-ctr: 20||"
+    "bulletin by the device namespace on a log to be|NEWLOG.LOG|\\\\.\\@\\NEWLOG.LOG|HEADER.TXT|Error 75 at pgm-ctr: 20||"
+    "caller log and header by the device namespace|\\\\.\\@\\CALLERS.LOG|BULLETIN.TXT|\\\\.\\@\\HEADER.TXT|-||CALLERS.LOG|BULLETIN.TXT|HEADER.TXT"
+    "caller log and header on a drive kept in a folder|K:\\CALLERS.LOG|BULLETIN.TXT|K:\\BBS\\..\\..\\HEADER.TXT|-||CALLERS.LOG|BULLETIN.TXT|HEADER.TXT"
+    "bulletin on a drive kept in a folder, on the log|K:\\CALLERS.LOG|K:\\..\\callers.log|HEADER.TXT|Error 75 at pgm-ctr: 20||"
+    "bulletin by the path that the system takes as it stands|CALLERS.LOG|\\\\?\\@\\BULLETIN.TXT|HEADER.TXT|Error 64 at pgm-ctr: 20||"
   )
   at_exit "tmux -L quorlist-rows kill-server 2>/dev/null"
   count=0
@@ -217,6 +240,9 @@ if runs_here windows-x64; then
       <<<"$row"
     node=$work/rows/$count
     count=$((count + 1))
+    windows_node=Z:${node//\//\\}
+    log=${log//@/$windows_node} bulletin=${bulletin//@/$windows_node}
+    header=${header//@/$windows_node}
     mkdir -p "$node/BBS"
     cp "$work/nodes/example/CALLERS.LOG" "$work/nodes/example/HEADER.TXT" "$node/"
     printf '%s\r\n%s\r\n%s\r\n10\r\n2\r\n' "$log" "$bulletin" "$header" >"$node/CALL1.CFG"
@@ -225,13 +251,14 @@ if runs_here windows-x64; then
     # always prints its report, so an empty one is tried again, up to three times in all.
     for _ in 1 2 3; do
       # shellcheck disable=SC2046  # the runner is words
-      (cd "$node" && $(runner_of windows-x64) "$(program_of windows-x64 quorlist-check)" 1 \
-        </dev/null >"$node.check" 2>&1) || true
+      (cd "$node" && QUORLIST_DRIVE_K=$windows_node $(runner_of windows-x64) \
+        "$(program_of windows-x64 quorlist-check)" 1 </dev/null >"$node.check" 2>&1) || true
       [ -s "$node.check" ] && break
     done
     [ "$(cd "$node" && find . | sort)" = "$before" ] || fail "$what: the check changed the node"
     tmux -L quorlist-rows new-session -d -x 80 -y 25 -c "$node" \
-      "$(runner_of windows-x64) $(program_of windows-x64) 1; touch $node.ended; sleep 60"
+      "QUORLIST_DRIVE_K='$windows_node' $(runner_of windows-x64) $(program_of windows-x64) 1;
+      touch $node.ended; sleep 60"
     for _ in $(seq 300); do [ -e "$node.ended" ] && break; sleep 0.1; done
     [ -e "$node.ended" ] || fail "$what: the run in the console did not end"
     shown=$(tmux -L quorlist-rows capture-pane -p | grep -o 'Error [0-9]* at pgm-ctr: [0-9]*' ||

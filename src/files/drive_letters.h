@@ -1,7 +1,8 @@
-// Drive letters on a machine that has none. A board run in a DOS emulator writes paths such as
+// Drive letters of a board in a DOS emulator. The board writes paths such as
 // "C:\BBS\CALLERS.LOG", while the emulator keeps its C: drive in a folder of this machine. The
 // environment variable QUORLIST_DRIVE_<letter> names that folder, one variable per drive; a
-// drive without one means nothing and its letter is dropped from the path.
+// drive without one means nothing on a machine without drive letters, where its letter is
+// dropped from the path, and is the system's own drive on Windows.
 #pragma once
 
 #include <functional>

@@ -151,8 +151,8 @@ class BasicFileSystem : public FileSystem {
 };
 
 // The real file system of the machine. Through the POSIX C interface, a call that a signal
-// interrupts (EINTR) is simply repeated, and drive folders come from the environment (see
-// files/drive_letters.h); through the Win32 interface, drive letters are the system's own.
+// interrupts (EINTR) is simply repeated. On either, drive folders come from the environment (see
+// files/drive_letters.h); on Windows a drive letter without one is the system's own drive.
 FileSystem& hostFileSystem();
 
 }  // namespace quorlist

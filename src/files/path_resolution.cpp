@@ -11,7 +11,9 @@
 // drive), else from the folder itself, as DOS starts every drive at its root. "\" separates
 // directories just as "/" does; empty components are passed over. Spaces belong to the names. On
 // a drive with a folder, "." and ".." are taken as DOS takes them, within the drive; elsewhere
-// they are handed on as they are, without a listing.
+// they are handed on as they are, without a listing. A file system that reads the board's paths
+// itself (Windows) is handed every path as written, except one on a drive with a folder, which
+// lands in that folder by the same rules.
 #include "files/path_resolution.h"
 
 #include <string_view>
@@ -185,15 +187,43 @@ bool isGoodFileName(const text& path) {
 }
 
 std::optional<DriveLanding> findDriveLanding(FileSystem& fileSystem, const text& path) {
-  // Where the file system reads drive letters itself, they land where the system says.
-  if (fileSystem.takesBoardPaths()) return std::nullopt;
-  return landingOf(fileSystem, cutToMaximum(path.bytes()));
+  std::optional<DriveLanding> landing = landingOf(fileSystem, cutToMaximum(path.bytes()));
+  // Where the file system reads drive letters itself, a letter without a folder is its own.
+  if (fileSystem.takesBoardPaths() && landing && !landing->folder) return std::nullopt;
+  return landing;
 }
+
+namespace {
+
+// A path on a drive with a folder, for a file system that reads the board's paths itself: the
+// folder, then the entries kept in the drive, joined by "\" and left to the system to match.
+ResolvedPath landedBoardPath(const DriveLanding& landing, std::string_view written) {
+  SplitPath split = splitPath(written.substr(2));
+  bool climbed = false;
+  std::vector<std::string> kept = keptInDrive(split.components, levelsBelowRoot(landing), climbed);
+  std::string resolved = landing.startsFrom;
+  while (!kept.empty() && resolved.size() > 1 && isSeparator(resolved.back()))
+    resolved.pop_back();
+  for (const std::string& component : kept) {
+    if (resolved == ".") {
+      resolved = component;
+    } else {
+      resolved += isSeparator(resolved.back()) ? component : "\\" + component;
+    }
+  }
+  if (split.endsWithSeparator && !kept.empty()) resolved += "\\";
+  return ResolvedPath{resolved, landing.folder->found};
+}
+
+}  // namespace
 
 ResolvedPath resolveFilePath(FileSystem& fileSystem, const text& path) {
   std::string_view written = cutToMaximum(path.bytes());
-  if (fileSystem.takesBoardPaths()) return ResolvedPath{std::string(written), true};
   std::optional<DriveLanding> landing = landingOf(fileSystem, written);
+  if (fileSystem.takesBoardPaths()) {
+    if (landing && landing->folder) return landedBoardPath(*landing, written);
+    return ResolvedPath{std::string(written), true};
+  }
   SplitPath split = splitPath(landing ? written.substr(2) : written);
   if (landing && landing->folder) {
     bool climbed = false;

@@ -46,8 +46,8 @@ struct DriveLanding {
 };
 
 // The landing of `path` (as written, at most 255 bytes) when it begins with a drive letter;
-// none otherwise, and none on a file system that takes the board's paths itself, whose drive
-// letters are its own.
+// none otherwise, and none on a file system that takes the board's paths itself when the drive
+// has no folder set, as its drive letters are then its own.
 std::optional<DriveLanding> findDriveLanding(FileSystem& fileSystem, const text& path);
 
 // Finds the file that `path` (as written, at most 255 bytes) names: component by component, an
@@ -57,9 +57,10 @@ std::optional<DriveLanding> findDriveLanding(FileSystem& fileSystem, const text&
 // drive's folder as findDriveLanding says (the folder itself is taken as it stands), and below
 // it "." and ".." are taken as DOS takes them, so that the path never leaves the drive: ".." at
 // the drive's root stays at the root. A folder that does not exist counts as a missing
-// directory. A file system that reads the board's paths
-// itself (FileSystem::takesBoardPaths) is handed the path as written, cut to 255 bytes, and tells
-// of a missing directory by its own error.
+// directory. A file system that reads the board's paths itself (FileSystem::takesBoardPaths) is
+// handed the path as written, cut to 255 bytes, and tells of a missing directory by its own
+// error; on a drive with a folder, it is handed the folder and the entries kept in the drive,
+// joined by "\", for the system to match as it matches every name.
 ResolvedPath resolveFilePath(FileSystem& fileSystem, const text& path);
 
 // The directory that holds the last entry of a host path as resolveFilePath spells one, with

@@ -299,16 +299,18 @@ TEST_F(ResolveDriveFolderTest, TellsWhereADriveLetterLands) {
   EXPECT_EQ(unmapped->startsFrom, ".");
 }
 
+class BoardPathFileSystem : public MemoryFileSystem {
+ public:
+  bool takesBoardPaths() const override { return true; }
+};
+
 // A file system that reads the board's names itself gets each path as written, only cut, and
-// is never asked for a listing.
+// is never asked for a listing; a drive letter without a folder is its own.
 TEST(ResolveForBoardPathsTest, HandsThePathOverAsWritten) {
-  class BoardPathFileSystem : public MemoryFileSystem {
-   public:
-    bool takesBoardPaths() const override { return true; }
-  } fileSystem;
+  BoardPathFileSystem fileSystem;
   fileSystem.addDirectory("/bbs");
   fileSystem.addFile("/bbs/log.dat", "");
-  fileSystem.mapDrive('C', "/bbs");
+  fileSystem.mapDrive('D', "/bbs");
   const ResolveCase cases[] = {
       {"c:\\bbs\\Log.Dat", "c:\\bbs\\Log.Dat", true},
       {"C:\\NOPE\\LOG.DAT", "C:\\NOPE\\LOG.DAT", true},
@@ -321,6 +323,40 @@ TEST(ResolveForBoardPathsTest, HandsThePathOverAsWritten) {
     EXPECT_EQ(resolved.directoryFound, c.directoryFound) << c.path;
     EXPECT_FALSE(findDriveLanding(fileSystem, textOf(c.path))) << c.path;
   }
+  EXPECT_EQ(fileSystem.listCalls(), 0);
+}
+
+// A drive with a folder (a board in an emulator on Windows keeps its C: in D:\DOSBOX\C) is that
+// folder on a file system that reads the board's paths too: the rest follows it, joined by "\",
+// "." and ".." taken within the drive, and the names are left to the system to match.
+TEST(ResolveForBoardPathsTest, ADriveWithAFolderLandsInIt) {
+  BoardPathFileSystem fileSystem;
+  fileSystem.addDirectory("D:\\DOSBOX\\C\\");
+  fileSystem.mapDrive('C', "D:\\DOSBOX\\C\\");
+  fileSystem.mapDrive('E', "D:\\DOSBOX\\E");
+  const ResolveCase cases[] = {
+      {"C:\\BBS\\CALLERS.LOG", "D:\\DOSBOX\\C\\BBS\\CALLERS.LOG", true},
+      {"c:/bbs/new.txt", "D:\\DOSBOX\\C\\bbs\\new.txt", true},
+      {"C:\\..\\..\\WINDOWS\\X.TXT", "D:\\DOSBOX\\C\\WINDOWS\\X.TXT", true},
+      {"C:\\BBS\\.\\..\\BBS\\LOG.DAT", "D:\\DOSBOX\\C\\BBS\\LOG.DAT", true},
+      {"C:LOG.DAT", "D:\\DOSBOX\\C\\LOG.DAT", true},
+      {"C:\\OUT\\", "D:\\DOSBOX\\C\\OUT\\", true},
+      {"E:\\LOG.DAT", "D:\\DOSBOX\\E\\LOG.DAT", false},
+      {"F:\\LOG.DAT", "F:\\LOG.DAT", true},
+  };
+  for (const ResolveCase& c : cases) {
+    ResolvedPath resolved = resolveFilePath(fileSystem, textOf(c.path));
+    EXPECT_EQ(resolved.hostPath, c.hostPath) << c.path;
+    EXPECT_EQ(resolved.directoryFound, c.directoryFound) << c.path;
+  }
+  std::optional<DriveLanding> landing = findDriveLanding(fileSystem, "C:\\..\\X.TXT");
+  ASSERT_TRUE(landing && landing->folder);
+  EXPECT_TRUE(landing->climbsAboveRoot);
+
+  // From a current directory in the drive's folder, a drive-relative name starts there.
+  fileSystem.mapDrive('C', "D:\\DOSBOX\\C\\", true, 1);
+  EXPECT_EQ(resolveFilePath(fileSystem, "C:LOG.DAT").hostPath, "LOG.DAT");
+  EXPECT_EQ(resolveFilePath(fileSystem, "C:..\\..\\LOG.DAT").hostPath, "..\\LOG.DAT");
   EXPECT_EQ(fileSystem.listCalls(), 0);
 }
 

@@ -48,4 +48,13 @@ bool namesSameFile(FileSystem& fileSystem, const NamedFile& first, const NamedFi
 std::optional<std::size_t> firstOnSameFile(FileSystem& fileSystem, const std::string& hostPath,
                                            std::span<const text> boardPaths);
 
+// True when `name`, an entry of the host directory `directory` as the system names it (in a
+// listing or a notice of a change), is the entry that the run reaches by the spelling `entry`
+// there. Without regard to ASCII case, as the run matches names on a file system where case
+// matters; on one that reads the board's paths itself (Windows) also by the system's own rules
+// (trailing dots and spaces dropped, case folded beyond ASCII) and by the file's identity, so
+// that a short 8.3 name or another spelling that the system opens as the same file is that entry.
+bool namesSameEntry(FileSystem& fileSystem, const std::string& directory, const std::string& name,
+                    const std::string& entry);
+
 }  // namespace quorlist

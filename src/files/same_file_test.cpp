@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,57 @@ TEST(FirstOnSameFileTest, FindsTheFirstBoardPathThatLandsOnTheFile) {
   }
   EXPECT_FALSE(fileSystem.exists("/bbs/callers.log"));
   EXPECT_EQ(fileSystem.openCalls(), 0);
+}
+
+// A file system that reads the board's paths ("C:\BBS\LOG.DAT") and keeps symbolic links, as
+// Windows does: each path is looked up in memory with its drive letter dropped and "\" as "/".
+class BoardPathsWithLinks : public testing::MemoryFileSystem {
+ public:
+  void addLink(const std::string& path, const std::string& target) { links_[path] = target; }
+
+  SystemAnswer identifyFile(const std::string& path, FileIdentity& identity) override {
+    return MemoryFileSystem::identifyFile(inMemory(path), identity);
+  }
+  SystemAnswer readLink(const std::string& path, std::string& target) override {
+    auto found = links_.find(path);
+    if (found == links_.end()) return SystemAnswer::failure(EINVAL);
+    target = found->second;
+    return SystemAnswer::success(0);
+  }
+  bool takesBoardPaths() const override { return true; }
+
+ private:
+  static std::string inMemory(std::string path) {
+    if (path.size() >= 2 && path[1] == ':') path.erase(0, 2);
+    for (char& c : path)
+      if (c == '\\') c = '/';
+    return path.empty() ? "." : path;
+  }
+  std::map<std::string, std::string> links_;
+};
+
+// A link that leads to a file not made yet names the file an open would create there, whether
+// its target is relative to the link's folder or a full board path.
+TEST(SameFileTest, ALinkOnBoardPathsIsFollowedFromItsOwnFolder) {
+  struct Case {
+    const char* target;
+    bool sameAsLog;
+  };
+  const Case cases[] = {
+      {"NEW.LOG", true},          {"new.log", true}, {"..\\BBS\\NEW.LOG", true},
+      {"C:\\BBS\\NEW.LOG", true}, {"CHAIN", true},   {"OTHER.LOG", false},
+      {"..\\NEW.LOG", false},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.target);
+    BoardPathsWithLinks fileSystem;
+    fileSystem.addDirectory("/BBS");
+    fileSystem.addLink("C:\\BBS\\B.TXT", row.target);
+    fileSystem.addLink("C:\\BBS\\CHAIN", "NEW.LOG");
+    NamedFile bulletin = identifyNamedFile(fileSystem, "C:\\BBS\\B.TXT");
+    NamedFile log = identifyNamedFile(fileSystem, "C:\\BBS\\NEW.LOG");
+    EXPECT_EQ(namesSameFile(fileSystem, bulletin, log), row.sameAsLog);
+  }
 }
 
 }  // namespace

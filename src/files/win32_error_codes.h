@@ -11,7 +11,8 @@ inline constexpr DWORD DISK_QUOTA_EXCEEDED = 1295;
 // where Windows itself only says "access denied".
 inline constexpr DWORD DIRECTORY_NOT_SUPPORTED = 336;
 // ERROR_NOT_SUPPORTED: the file layer's answer for a device other than NUL (the console, a
-// port, a pipe) opened for reading, which would wait for input instead of reading a file.
+// port, a pipe) opened for reading, which would wait for input instead of reading a file, and
+// for a whole volume or drive named as a device.
 inline constexpr DWORD DEVICE_NOT_READ = ERROR_NOT_SUPPORTED;
 
 }  // namespace quorlist

@@ -2,7 +2,8 @@
 // writing and deletion, so the board on this node or another may keep the caller log open and
 // append to it while the run reads it, and may read the bulletin while the run writes it. Paths
 // are the board's own: code page 437 bytes, turned into UTF-16 and handed to the system as they
-// stand, drive letters, backslashes and case included. A device is read only when it is NUL,
+// stand, drive letters, backslashes and case included (a drive letter whose folder is set lands
+// there first, as files/path_resolution.h says). A device is read only when it is NUL,
 // which reads as an empty file; any other (the console, a port) would wait for input or take
 // a caller's line, so it is refused without being opened. Every failure is handed back as its
 // GetLastError value.
@@ -14,9 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "files/drive_letters.h"
 #include "files/file_system.h"
 #include "files/win32_code_page.h"
 #include "files/win32_error_codes.h"
+#include "files/win32_links.h"
 #include "files/win32_names.h"
 #include "files/win32_write_lock.h"
 
@@ -147,6 +150,42 @@ bool isOneFileToBe(const std::wstring& first, const std::wstring& second) {
          directoryA == directoryB;
 }
 
+// A variable of the process's environment, read in the system's own characters and handed on
+// as code page 437 bytes, as every name of the board is.
+std::optional<std::string> environmentVariable(const std::string& name) {
+  const std::wstring wideName = wideFromCodePage437(name);
+  const DWORD size = ::GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+  if (size == 0) return std::nullopt;
+  std::wstring value(size, L'\0');
+  const DWORD length = ::GetEnvironmentVariableW(wideName.c_str(), value.data(), size);
+  value.resize(length < size ? length : 0);
+  return codePage437FromWide(value);
+}
+
+bool isDirectory(const std::wstring& wide) {
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// How many directories below `folder` the current directory lies, by the full names the system
+// makes of both; none when it lies outside.
+std::optional<int> currentDirectoryDepth(const std::wstring& folder) {
+  std::wstring inside = fullPathOf(folder);
+  std::wstring current = fullPathOf(L".");
+  while (inside.size() > 1 && inside.back() == L'\\')
+    inside.pop_back();
+  while (current.size() > 1 && current.back() == L'\\')
+    current.pop_back();
+  if (isSameNameIgnoringCase(current, inside)) return 0;
+  inside += L'\\';
+  if (current.size() <= inside.size() ||
+      !isSameNameIgnoringCase(std::wstring_view(current).substr(0, inside.size()), inside)) {
+    return std::nullopt;
+  }
+  const std::wstring_view below = std::wstring_view(current).substr(inside.size());
+  return 1 + static_cast<int>(std::count(below.begin(), below.end(), L'\\'));
+}
+
 // The system's handles behind the small numbers the seam hands out.
 class HandleTable {
  public:
@@ -196,9 +235,11 @@ class Win32FileSystem : public BasicFileSystem {
     HANDLE handle = ::CreateFileW(wide.c_str(), request.access, SHARE_EVERYTHING, nullptr,
                                   request.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return openFailure(wide);
-    // A pipe or a device reached by another name than its own would wait for its data too.
+    // A pipe or a device reached by another name than its own would wait for its data too; a
+    // device that is a disk is a whole volume or drive, which no file of the run may be.
     const bool nullDevice = device && isNullDevice(*device);
-    if (isReading(mode) && ::GetFileType(handle) != FILE_TYPE_DISK && !nullDevice) {
+    const bool disk = ::GetFileType(handle) == FILE_TYPE_DISK;
+    if ((isReading(mode) && !disk && !nullDevice) || (device && disk)) {
       ::CloseHandle(handle);
       return SystemAnswer::failure(DEVICE_NOT_READ);
     }
@@ -253,6 +294,14 @@ class Win32FileSystem : public BasicFileSystem {
     if (!isUsableName(path)) return SystemAnswer::failure(ERROR_INVALID_NAME);
     const DWORD error = identify(wideFromCodePage437(path), identity);
     return error == 0 ? SystemAnswer::success(0) : SystemAnswer::failure(static_cast<int>(error));
+  }
+
+  SystemAnswer readLink(const std::string& path, std::string& target) override {
+    if (!isUsableName(path)) return SystemAnswer::failure(ERROR_INVALID_NAME);
+    std::optional<std::wstring> held = readLinkAt(wideFromCodePage437(path));
+    if (!held) return SystemAnswer::failure(ERROR_NOT_A_REPARSE_POINT);
+    target = codePage437FromWide(*held);
+    return SystemAnswer::success(0);
   }
 
   // By the full paths that the system makes of the names: trailing dots and spaces dropped,
@@ -340,6 +389,16 @@ class Win32FileSystem : public BasicFileSystem {
   bool entryExists(const std::string& path) override {
     if (!isUsableName(path)) return false;
     return ::GetFileAttributesW(wideFromCodePage437(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  // A board in an emulator keeps its drives in folders here too (QUORLIST_DRIVE_C=D:\\DOSBOX\\C);
+  // a letter without one is the system's own drive.
+  std::optional<DriveFolder> driveFolder(char letter) override {
+    std::optional<std::string> folder = driveSetting(letter, environmentVariable);
+    if (!folder || !isUsableName(*folder)) return std::nullopt;
+    const std::wstring wide = wideFromCodePage437(*folder);
+    std::optional<int> depth = currentDirectoryDepth(wide);
+    return DriveFolder{*folder, isDirectory(wide), depth.has_value(), depth.value_or(0)};
   }
 
   bool takesBoardPaths() const override { return true; }

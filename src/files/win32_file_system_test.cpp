@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "files/file_access.h"
+#include "files/same_file.h"
 #include "files/system_errors.h"
 #include "files/win32_code_page.h"
 #include "testing/catch_run_error.h"
@@ -295,6 +296,58 @@ TEST_F(Win32FileAccessTest, ABulletinToBeIsTheSameFileByWindowsRules) {
   }
 }
 
+// A path in the device namespace that leads to a file on a drive ("\\.\C:\BBS\HEADER.TXT") is
+// that file, not a device: the bulletin spelled so is kept off the inputs, before anything is
+// created or emptied, and an input spelled so is read as the file it names.
+TEST_F(Win32FileAccessTest, TheDeviceNamespaceNamesTheFileItLeadsTo) {
+  directory.writeFile("BBS/HEADER.TXT", "header\r\n");
+  directory.writeFile("BBS/CALL1.CFG", "CALLER.LOG\r\n");
+  const auto devicePath = [&](const std::string& relative) {
+    return "\\\\.\\" + windowsPath(relative);
+  };
+  struct Case {
+    std::string bulletin;
+    std::string input;
+  };
+  const Case cases[] = {
+      {devicePath("BBS\\HEADER.TXT"), windowsPath("BBS\\HEADER.TXT")},
+      {devicePath("bbs\\call1.cfg"), windowsPath("BBS\\CALL1.CFG")},
+      {devicePath("BBS\\NOSUCH\\..\\HEADER.TXT."), windowsPath("BBS\\HEADER.TXT")},
+      {windowsPath("BBS\\caller.log"), devicePath("BBS\\CALLER.LOG")},
+      {devicePath("BBS\\NEW.LOG"), windowsPath("BBS\\NEW.LOG")},
+      {windowsPath("BBS\\NEW.LOG"), devicePath("BBS\\new.log")},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.bulletin + " beside " + row.input);
+    const std::vector<text> inputs{text::fromBytes(row.input)};
+    std::optional<RunError> refused = runErrorOf([&] {
+      files.openLineOutput(text::fromBytes(row.bulletin), Position::OPEN_BULLETIN, inputs);
+    });
+    files.closeAllFiles();
+    EXPECT_EQ(refused.value_or(RunError{}).errorNumber, 75);
+    EXPECT_EQ(refused.value_or(RunError{}).positionNumber,
+              static_cast<int>(Position::OPEN_BULLETIN));
+  }
+  EXPECT_EQ(directory.contents("BBS/HEADER.TXT"), "header\r\n");
+  EXPECT_EQ(directory.contents("BBS/CALL1.CFG"), "CALLER.LOG\r\n");
+  EXPECT_EQ(directory.contents("BBS/caller.log"), std::string(64, 'A'));
+  EXPECT_FALSE(directory.exists("BBS/NEW.LOG"));
+
+  TextItemReader header =
+      files.openTextInput(text::fromBytes(devicePath("BBS\\HEADER.TXT")), Position::OPEN_HEADER);
+  EXPECT_FALSE(header.atEndOfFile(Position::READ_HEADER));
+  RecordFile log = files.openRecordInput(text::fromBytes(devicePath("BBS\\CALLER.LOG")), 64,
+                                         Position::OPEN_CALLER_LOG);
+  EXPECT_EQ(log.fileLength(Position::MEASURE_CALLER_LOG), 64u);
+  // A path that the system takes as it stands, without its own rules, holds "?": a bad name.
+  std::optional<RunError> unprepared = runErrorOf([&] {
+    files.openTextInput(text::fromBytes("\\\\?\\" + windowsPath("BBS\\HEADER.TXT")),
+                        Position::OPEN_HEADER);
+  });
+  ASSERT_TRUE(unprepared);
+  EXPECT_EQ(unprepared->errorNumber, 64);
+}
+
 // A file is the same file by whatever spelling names it; a directory has an identity too.
 TEST_F(Win32FileAccessTest, IdentityFollowsTheFileNotTheSpelling) {
   FileSystem& host = hostFileSystem();
@@ -309,6 +362,60 @@ TEST_F(Win32FileAccessTest, IdentityFollowsTheFileNotTheSpelling) {
   EXPECT_NE(log, folder);
   FileIdentity none;
   EXPECT_TRUE(isMissingEntry(host.identifyFile(windowsPath("BBS\\NONE.LOG"), none).error));
+}
+
+// A change notice names an entry as it is on disk; it is the run's file by every spelling the
+// system opens as that file: trailing dots and spaces, case beyond ASCII (0x82 and 0x90 are e
+// and E with acute accent), the short 8.3 name, and a name still to be created.
+TEST_F(Win32FileAccessTest, AnEntryOnDiskIsTheFileOfEverySpellingTheSystemOpens) {
+  FileSystem& host = hostFileSystem();
+  for (const char* name : {"CALLERS.LOG", "caf\x82.log", "LongFileName.Log"}) {
+    host.closeFile(static_cast<int>(
+        host.openFile(windowsPath(std::string("BBS\\") + name), OpenMode::WRITE_CREATE).value));
+  }
+  wchar_t shortPath[MAX_PATH];
+  const std::wstring longPath = wideFromCodePage437(windowsPath("BBS\\LongFileName.Log"));
+  ASSERT_NE(::GetShortPathNameW(longPath.c_str(), shortPath, MAX_PATH), 0u);
+  const std::string shortName =
+      codePage437FromWide(std::filesystem::path(shortPath).filename().wstring());
+  ASSERT_NE(shortName, "LongFileName.Log");
+  struct Case {
+    std::string onDisk;
+    std::string spelled;
+    bool same;
+  };
+  const Case cases[] = {
+      {"CALLERS.LOG", "callers.log", true},    {"CALLERS.LOG", "CALLERS.LOG.", true},
+      {"CALLERS.LOG", "CALLERS.LOG . ", true}, {"caf\x82.log", "CAF\x90.LOG", true},
+      {"LongFileName.Log", shortName, true},   {"NEWLOG.LOG", "newlog.log.", true},
+      {"CALLERS.LOG", "CALLERS.LO", false},    {"CALLERS.LOG", shortName, false},
+      {"caf\x82.log", "CAFE.LOG", false},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.onDisk + " spelled " + row.spelled);
+    EXPECT_EQ(namesSameEntry(host, windowsPath("BBS"), row.onDisk, row.spelled), row.same);
+  }
+}
+
+// A board in an emulator keeps its drive in a folder (QUORLIST_DRIVE_<letter>): a path on that
+// drive lands in the folder, and ".." never leads out of it; without the variable the letter is
+// the system's own, here a drive that is not there.
+TEST_F(Win32FileAccessTest, ADriveKeptInAFolderLandsThereAndStaysInside) {
+  const std::string drive = missingDrive();
+  ASSERT_FALSE(drive.empty());
+  const std::wstring variable = L"QUORLIST_DRIVE_" + wideFromCodePage437(drive.substr(0, 1));
+  ::SetEnvironmentVariableW(variable.c_str(), wideFromCodePage437(windowsPath("BBS")).c_str());
+  for (const std::string& path : {drive + "\\CALLER.LOG", drive + "\\..\\..\\caller.log",
+                                  drive + "CALLER.LOG", drive + "\\NOSUCH\\..\\CALLER.LOG"}) {
+    RecordFile log = files.openRecordInput(text::fromBytes(path), 64, Position::OPEN_CALLER_LOG);
+    EXPECT_EQ(log.fileLength(Position::MEASURE_CALLER_LOG), 64u) << path;
+  }
+  std::optional<RunError> missingFolder = runErrorOf([&] {
+    files.openTextInput(text::fromBytes(drive + "\\NOSUCH\\HEADER.TXT"), Position::OPEN_HEADER);
+  });
+  ::SetEnvironmentVariableW(variable.c_str(), nullptr);
+  EXPECT_EQ(missingFolder.value_or(RunError{}).errorNumber, 76);
+  expectEveryOpenStops(drive + "\\CALLER.LOG", 68);
 }
 
 }  // namespace

@@ -10,6 +10,29 @@ namespace {
 
 constexpr std::wstring_view DEVICE_PREFIX = L"\\\\.\\";
 
+wchar_t upperAscii(wchar_t c) {
+  return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - 32) : c;
+}
+
+// True when `name`, as written after the device prefix, begins with `start` ("PIPE\\"),
+// without regard to ASCII case.
+bool beginsWith(std::wstring_view name, std::wstring_view start) {
+  if (name.size() < start.size()) return false;
+  for (std::size_t i = 0; i < start.size(); ++i) {
+    if (upperAscii(name[i]) != start[i]) return false;
+  }
+  return true;
+}
+
+// What follows the device prefix names a device when it is one name (NUL, COM1, CONIN$, a
+// volume such as C:) or a pipe or mail slot; a path below anything else ("C:\\BBS\\LOG.DAT",
+// "UNC\\SERVER\\SHARE\\LOG.DAT", a volume's name and a path) is a file's path, which the
+// system opens as it opens that file by its usual name.
+bool isDeviceName(std::wstring_view name) {
+  return name.find(L'\\') == std::wstring_view::npos || beginsWith(name, L"PIPE\\") ||
+         beginsWith(name, L"MAILSLOT\\");
+}
+
 }  // namespace
 
 std::wstring fullPathOf(const std::wstring& path) {
@@ -26,7 +49,9 @@ std::wstring fullPathOf(const std::wstring& path) {
 std::optional<std::wstring> deviceOf(const std::wstring& path) {
   std::wstring full = fullPathOf(path);
   if (full.size() <= DEVICE_PREFIX.size() || !full.starts_with(DEVICE_PREFIX)) return std::nullopt;
-  return full.substr(DEVICE_PREFIX.size());
+  std::wstring name = full.substr(DEVICE_PREFIX.size());
+  if (!isDeviceName(name)) return std::nullopt;
+  return name;
 }
 
 bool isConsoleName(const std::wstring& device) {

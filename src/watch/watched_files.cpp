@@ -1,7 +1,7 @@
 #include "watch/watched_files.h"
 
-#include "core/ascii.h"
 #include "files/path_resolution.h"
+#include "files/same_file.h"
 
 namespace quorlist {
 
@@ -108,8 +108,9 @@ std::vector<FileState> lookAt(FileSystem& fileSystem, const std::vector<WatchedF
   return states;
 }
 
-bool namesEntry(const std::string& name, const std::string& entry) {
-  return equalsIgnoringAsciiCase(name, entry);
+bool namesEntry(FileSystem& fileSystem, const std::string& directory, const std::string& name,
+                const std::string& entry) {
+  return namesSameEntry(fileSystem, directory, name, entry);
 }
 
 }  // namespace quorlist

@@ -58,8 +58,10 @@ struct FileState {
 
 std::vector<FileState> lookAt(FileSystem& fileSystem, const std::vector<WatchedFile>& files);
 
-// True when `name` (an entry a notice named) is `entry` without regard to ASCII case: a file the
-// run finds by another spelling of its name changes under that spelling.
-bool namesEntry(const std::string& name, const std::string& entry);
+// True when `name` (an entry of `directory` that a notice named) is `entry` by the run's own
+// rules for names (files/same_file.h, namesSameEntry): a file the run finds by another spelling
+// of its name changes under the name it has on disk.
+bool namesEntry(FileSystem& fileSystem, const std::string& directory, const std::string& name,
+                const std::string& entry);
 
 }  // namespace quorlist

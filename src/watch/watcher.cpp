@@ -356,7 +356,8 @@ void Watcher::noteChange(Node& node, WatchClock::time_point now) {
 bool Watcher::isNoticeOf(const ChangeNotice& notice, const WatchedFile& file) const {
   auto ofPlace = [&](const std::string& directory, const std::string& entry) {
     const bool ofDirectory = notice.watch == 0 || watchOf(directory) == notice.watch;
-    return ofDirectory && (notice.name.empty() || namesEntry(notice.name, entry));
+    return ofDirectory &&
+           (notice.name.empty() || namesEntry(parts_.files, directory, notice.name, entry));
   };
   if (ofPlace(file.directory, file.entry)) return true;
   for (const WatchedPlace& link : file.links) {
