@@ -1,11 +1,13 @@
-// The system log of a plain run: a run that stops with an error sends its one-line ending to
-// syslog as quorlist's error, a normal run sends nothing, and where no log listens the run
-// writes nothing anywhere else. The test takes the log's place: in a mount namespace of its own
-// (as root) /dev/log becomes its own datagram socket, or nothing at all, for the programs it
-// starts there; the machine's own /dev is left as it is.
+// The system log of a plain run: a run that stops with an error sends its one-line ending, with
+// the check's advice for it, to syslog as quorlist's error, a normal run sends nothing, and where
+// no log listens the run writes nothing anywhere else. The test takes the log's place: in a mount
+// namespace of its own (as root) /dev/log becomes its own datagram socket, or nothing at all, for
+// the programs it starts there; the machine's own /dev is left as it is.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+// A macro of <sys/mount.h> that the files room's own constant of that name would meet.
+#undef BLOCK_SIZE
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -13,11 +15,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "diagnosis/ending_advice.h"
 #include "run/error_line.h"
 #include "support/e2e_node.h"
 #include "support/tmux_session.h"
@@ -127,17 +131,45 @@ std::string lineOf(const std::string& message) {
   return message.substr(text + 3);
 }
 
-TEST(SystemLog, AFailingRunSendsItsEndingAndANormalRunNothing) {
+// The line the watcher's journal gives for `error` in `directory`: the check's Here/Fix sentence
+// for the node there, asked as the run's directory.
+std::string journalLineIn(const std::string& directory, const RunError& error) {
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(directory);
+  std::string line = runErrorLine("1", error, adviceOnRunEnding({"1"}, error));
+  std::filesystem::current_path(here);
+  return line;
+}
+
+// A failed run's line carries what the check says it means for the node and what to change: a
+// configuration file that is not there, a header named one letter off the file beside it.
+TEST(SystemLog, AFailingRunSendsItsEndingWithTheFixAndANormalRunNothing) {
   PrivateDevLog devLog(true);
   if (!devLog.refusal().empty()) GTEST_SKIP() << notAllowed(devLog);
   ScratchDirectory empty;
+  ScratchDirectory misnamed;
+  writeTwoCallNode(misnamed);
+  configureNode(misnamed, "CALLERS.LOG", "BULLETIN.TXT", "HEADR.TXT");
+  struct Case {
+    const ScratchDirectory& node;
+    RunError error;
+    std::vector<std::string> words;  // what the check's sentence names
+  };
+  const Case cases[] = {
+      {empty, {FILE_NOT_FOUND, 10}, {"CALL1.CFG", "Fix: "}},
+      {misnamed, {FILE_NOT_FOUND, 22}, {"\"HEADER.TXT\"", "item 3", "Fix: "}},
+  };
+  for (const Case& c : cases) {
+    ProgramEnding failing = runWithoutTerminal({{"1"}, c.node.path()});
 
-  ProgramEnding failing = runWithoutTerminal({{"1"}, empty.path()});
-
-  EXPECT_EQ(failing.exitStatus, 0);
-  std::vector<std::string> messages = devLog.received();
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(lineOf(messages[0]), runErrorLine("1", {FILE_NOT_FOUND, 10}));
+    EXPECT_EQ(failing.exitStatus, 0);
+    std::vector<std::string> messages = devLog.received();
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string expected = journalLineIn(c.node.path(), c.error);
+    EXPECT_EQ(lineOf(messages[0]), expected);
+    for (const std::string& word : c.words)
+      EXPECT_NE(expected.find(word), std::string::npos) << expected << " names no " << word;
+  }
 
   ScratchDirectory node;
   writeTwoCallNode(node);

@@ -148,6 +148,41 @@ watch_at_work() {
     "in $(took "$start")"
 }
 
+# What PRESET's programs leave in the Windows event log, which wine shows on its own channel
+# (WINEDEBUG=err+eventlog, one "err:eventlog:ReportEventW" line an event): a run that stops with an
+# error, its line with the check's Here/Fix sentence (the native check's, on the same node); the
+# watcher with no console window, its journal's error line and a failed start's; a run that ends
+# normally, nothing.
+event_log() {
+  local preset=$1 node=$work/$1-events here expected
+  local -a runner
+  mkdir -p "$node"
+  cp "$work/nodes/example/CALLERS.LOG" "$work/nodes/example/HEADER.TXT" "$node/"
+  printf 'CALLERS.LOG\r\nBULLETIN.TXT\r\nHEADR.TXT\r\n10\r\n2\r\n' >"$node/CALL1.CFG"
+  here=$(cd "$node" && "$(program_of default quorlist-check)" 1 | sed -n 's/^Here: //p') || true
+  [[ $here == *"Fix: "* ]] || fail "the native check gives no Here/Fix sentence: $here"
+  expected="node 1: Error 53 at pgm-ctr: 22: $here"
+  read -ra runner <<<"$(runner_of "$preset")"
+  runner=("${runner[@]/#WINEDEBUG=-all/WINEDEBUG=-all,err+eventlog}")
+  events() { sed -n 's/^[0-9a-f]*:err:eventlog:ReportEventW L"\(.*\)"$/\1/p' "$1" | sed 's/\\"/"/g'; }
+  (cd "$node" && "${runner[@]}" "$(program_of "$preset")" 1 </dev/null >/dev/null 2>"$node.run")
+  [ "$(events "$node.run")" = "$expected" ] ||
+    fail "$preset: the failed run's event is not '$expected': $(cat "$node.run")"
+  (cd "$node" && "${runner[@]}" "$(program_of "$preset" quorlist-watch)" --once 1 </dev/null \
+    >/dev/null 2>"$node.watch") || true
+  [ "$(events "$node.watch")" = "$expected" ] ||
+    fail "$preset: the watcher's event is not '$expected': $(cat "$node.watch")"
+  (cd "$node" && "${runner[@]}" "$(program_of "$preset" quorlist-watch)" -C NOSUCH 1 </dev/null \
+    >/dev/null 2>"$node.start") || true
+  [[ $(events "$node.start") == "quorlist-watch: cannot change to NOSUCH: "* ]] ||
+    fail "$preset: the watcher's failed start left no event: $(cat "$node.start")"
+  cp "$node/HEADER.TXT" "$node/HEADR.TXT"
+  (cd "$node" && "${runner[@]}" "$(program_of "$preset")" 1 </dev/null >/dev/null 2>"$node.normal")
+  [ -z "$(events "$node.normal")" ] || fail "$preset: a normal run left an event: $(cat "$node.normal")"
+  check "$preset: a failed run and the watcher with no console leave the line with the check's" \
+    "Fix in the event log; a normal run leaves nothing"
+}
+
 build_default quorlist quorlist-check quorlist-watch
 run_native_on_nodes
 native_bulletin=$work/native/example/BULLETIN.TXT
@@ -171,6 +206,7 @@ for target in "${targets[@]}"; do
     compare_on_nodes "$target"
     watch_once "$target"
     help_and_version "$target"
+    event_log "$target"
     watch_at_work "$target"
   fi
 done

@@ -3,6 +3,8 @@
 #include <chrono>
 
 #include "core/error_guide.h"
+#include "diagnosis/fix_trial.h"
+#include "diagnosis/host_view.h"
 #include "diagnosis/report_words.h"
 #include "files/file_access.h"
 #include "files/system_errors.h"
@@ -247,6 +249,21 @@ std::string adviceOn(const NodeFacts& facts, const ServiceUnit& unit, FixTrial* 
   return readOnlyFolderText(unit, "the bulletin's",
                             folderForUnit(unit, bulletin->resolved.hostPath),
                             bulletin->writeRefusal);
+}
+
+std::string adviceOnRunEnding(const std::vector<std::string>& arguments, const RunError& error,
+                              const std::optional<ServiceUnit>& unit) {
+  return adviceOnEnding(checkNode(arguments, hostFileSystemKeepingTimes(), hostWriteProbe()),
+                        arguments, error, unit);
+}
+
+std::string adviceOnEnding(const NodeFacts& facts, const std::vector<std::string>& arguments,
+                           const RunError& error, const std::optional<ServiceUnit>& unit) {
+  const bool same = facts.ending.error && facts.ending.error->errorNumber == error.errorNumber &&
+                    facts.ending.error->positionNumber == error.positionNumber;
+  if (!same) return "";
+  OverlayFixTrial trial(facts, arguments, hostFileSystemKeepingTimes(), hostWriteProbe());
+  return unit ? adviceOn(facts, *unit, &trial) : adviceOn(facts, &trial);
 }
 
 }  // namespace quorlist

@@ -1,11 +1,13 @@
 // quorlist NODE: writes the node's last-callers bulletin. The exit status is 0 for every ending of
-// a run; a run that stops with an error also leaves its ending in the system log. `quorlist
+// a run; a run that stops with an error also leaves its ending in the system log, with what the
+// check says it means for the node and what to change. `quorlist
 // --help` and `quorlist --version` print the usage or the version instead.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/version.h"
+#include "diagnosis/ending_advice.h"
 #include "files/file_system.h"
 #include "output/screen.h"
 #include "output/terminal.h"
@@ -51,7 +53,8 @@ int main(int argc, char** argv) {
   quorlist::RunEnding ending = quorlist::runQuorlist(arguments, quorlist::hostFileSystem(), screen);
   if (ending.error) {
     quorlist::text node = quorlist::takeNodeArgument(arguments);
-    quorlist::sendToSystemLog(quorlist::runErrorLine(node.bytes(), *ending.error));
+    const std::string advice = quorlist::adviceOnRunEnding(arguments, *ending.error);
+    quorlist::sendToSystemLog(quorlist::runErrorLine(node.bytes(), *ending.error, advice));
   }
   // The files are closed and the ending logged: a request to stop that came during the run ends
   // the program here, without waiting for the terminal to take the last frame.

@@ -21,6 +21,7 @@
 #include "output/screen.h"
 #include "run/process_start.h"
 #include "run/run_sequence.h"
+#include "run/system_log.h"
 #include "watch/journal.h"
 #include "watch/page_file.h"
 #include "watch/stop_requests.h"
@@ -32,12 +33,18 @@ namespace {
 using quorlist::RunEnding;
 using quorlist::RunError;
 
+// An error said before the watching starts; where nobody sees standard error, the system log
+// keeps it too.
+void errorAtStart(const std::string& line) {
+  quorlist::sayAtStart(std::cerr, quorlist::journaldReadsStandardError(), quorlist::ERROR_PRIORITY,
+                       line);
+  if (quorlist::standardErrorUnseen()) quorlist::sendToSystemLog(quorlist::terminalSafe(line));
+}
+
 int usageError(const std::string& problem) {
   const bool forJournald = quorlist::journaldReadsStandardError();
   const quorlist::UsageErrorWords words = quorlist::usageErrorWords("quorlist-watch", problem);
-  if (!words.problem.empty()) {
-    quorlist::sayAtStart(std::cerr, forJournald, quorlist::ERROR_PRIORITY, words.problem);
-  }
+  if (!words.problem.empty()) errorAtStart(words.problem);
   quorlist::sayAtStart(std::cerr, forJournald, quorlist::INFO_PRIORITY, words.hint);
   return quorlist::COMPANION_USAGE_ERROR;
 }
@@ -76,13 +83,7 @@ RunEnding runNodeSilently(const std::string& node, const quorlist::StopRequests&
 // started the watcher, where one did.
 std::string checkAdvice(const std::string& node, const RunError& error,
                         const std::optional<quorlist::ServiceUnit>& unit) {
-  const quorlist::NodeFacts& facts = checks.of(node);
-  const bool same = facts.ending.error && facts.ending.error->errorNumber == error.errorNumber &&
-                    facts.ending.error->positionNumber == error.positionNumber;
-  if (!same) return "";
-  quorlist::OverlayFixTrial trial(facts, {node}, quorlist::hostFileSystemKeepingTimes(),
-                                  quorlist::hostWriteProbe());
-  return unit ? quorlist::adviceOn(facts, *unit, &trial) : quorlist::adviceOn(facts, &trial);
+  return quorlist::adviceOnEnding(checks.of(node), {node}, error, unit);
 }
 
 // Each Fix that changes a file tried first, as quorlist-check tries it.
@@ -137,8 +138,7 @@ bool changeDirectory(const std::optional<std::string>& directory) {
   std::error_code failure;
   std::filesystem::current_path(*directory, failure);
   if (!failure) return true;
-  quorlist::sayAtStart(std::cerr, quorlist::journaldReadsStandardError(), quorlist::ERROR_PRIORITY,
-                       "quorlist-watch: cannot change to " + *directory + ": " + failure.message());
+  errorAtStart("quorlist-watch: cannot change to " + *directory + ": " + failure.message());
   return false;
 }
 
@@ -167,7 +167,8 @@ int main(int argc, char** argv) {
   static quorlist::StopRequests requests;
   quorlist::listenForStopRequests(requests, *notices);
   quorlist::Journal journal(std::cerr, quorlist::journaldReadsStandardError(),
-                            quorlist::localTimeStamp, options.quiet);
+                            quorlist::localTimeStamp, options.quiet,
+                            quorlist::standardErrorUnseen() ? quorlist::sendToSystemLog : nullptr);
   auto advice = [&unit](const std::string& node, const RunError& error) {
     return checkAdvice(node, error, unit);
   };

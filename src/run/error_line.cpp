@@ -13,4 +13,10 @@ std::string runErrorLine(std::string_view node, const RunError& error) {
   return line.append(errorMeaning(error.errorNumber));
 }
 
+std::string runErrorLine(std::string_view node, const RunError& error, const std::string& advice) {
+  if (advice.empty()) return runErrorLine(node, error);
+  std::string line = "node ";
+  return line.append(node).append(": ").append(errorReportText(error)).append(": ").append(advice);
+}
+
 }  // namespace quorlist

@@ -13,4 +13,8 @@ void sendToSystemLog(const std::string& line) {
   ::closelog();
 }
 
+bool standardErrorUnseen() {
+  return false;
+}
+
 }  // namespace quorlist

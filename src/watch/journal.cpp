@@ -12,8 +12,12 @@
 namespace quorlist {
 
 Journal::Journal(std::ostream& out, bool forJournald, std::function<std::string()> timeStamp,
-                 bool quiet)
-    : out_(out), forJournald_(forJournald), timeStamp_(std::move(timeStamp)), quiet_(quiet) {}
+                 bool quiet, std::function<void(const std::string&)> errorsAlsoTo)
+    : out_(out),
+      forJournald_(forJournald),
+      timeStamp_(std::move(timeStamp)),
+      quiet_(quiet),
+      errorsAlsoTo_(std::move(errorsAlsoTo)) {}
 
 void Journal::say(int priority, const std::string& line) {
   if (forJournald_) {
@@ -21,8 +25,10 @@ void Journal::say(int priority, const std::string& line) {
   } else {
     out_ << timeStamp_() << ' ';
   }
-  out_ << terminalSafe(line) << '\n';
+  const std::string safe = terminalSafe(line);
+  out_ << safe << '\n';
   out_.flush();
+  if (priority == ERROR_PRIORITY && errorsAlsoTo_) errorsAlsoTo_(safe);
 }
 
 void sayAtStart(std::ostream& out, bool forJournald, int priority, const std::string& line) {
@@ -56,8 +62,7 @@ std::string normalEndingLine(const std::string& node, const RunEnding& ending,
 
 std::string errorEndingLine(const std::string& node, const RunError& error,
                             const std::string& advice) {
-  if (advice.empty()) return runErrorLine(node, error);
-  return "node " + node + ": " + errorReportText(error) + ": " + advice;
+  return runErrorLine(node, error, advice);
 }
 
 }  // namespace quorlist

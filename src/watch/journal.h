@@ -23,8 +23,10 @@ class Journal {
   // `forJournald`: the lines are read by systemd's journal. `timeStamp` gives the time that
   // leads each line otherwise. `quiet`: the info lines are left out (a run that ended normally,
   // the watcher's own comings and goings), so that nothing is written while all is well.
+  // `errorsAlsoTo`, where given, is handed each error line too, made safe, without time or
+  // priority (the system log, where nobody reads standard error).
   Journal(std::ostream& out, bool forJournald, std::function<std::string()> timeStamp,
-          bool quiet = false);
+          bool quiet = false, std::function<void(const std::string&)> errorsAlsoTo = nullptr);
 
   void error(const std::string& line) { say(ERROR_PRIORITY, line); }
   // Something that looks wrong although the run may end normally (a warning of the check).
@@ -40,6 +42,7 @@ class Journal {
   bool forJournald_;
   std::function<std::string()> timeStamp_;
   bool quiet_;
+  std::function<void(const std::string&)> errorsAlsoTo_;
 };
 
 // True when systemd's journal reads this process's standard error (JOURNAL_STREAM is set).
