@@ -123,7 +123,7 @@ watch_at_work() {
   within 30 journal_lines "$node.journal" 'node 1: listed' 2 ||
     fail "$preset: quorlist-watch did not run the node after the append: $(cat "$node.journal")"
   within 30 journal_lines "$node.journal" 'node 2: listed' 2 ||
-    fail "$preset: quorlist-watch did not see the append to LOGS\\CAF\x90.LOG.: $(cat "$node.journal")"
+    fail "$preset: no run after the append to LOGS\\CAF\x90.LOG.: $(cat "$node.journal")"
   cmp "$after/BULLETIN.TXT" "$node/BULLETIN.TXT" ||
     fail "$preset: quorlist-watch's bulletin after the append differs from the native one"
   cmp "$after/BULLETIN.TXT" "$node/BULL2.TXT" ||
@@ -164,7 +164,9 @@ event_log() {
   expected="node 1: Error 53 at pgm-ctr: 22: $here"
   read -ra runner <<<"$(runner_of "$preset")"
   runner=("${runner[@]/#WINEDEBUG=-all/WINEDEBUG=-all,err+eventlog}")
-  events() { sed -n 's/^[0-9a-f]*:err:eventlog:ReportEventW L"\(.*\)"$/\1/p' "$1" | sed 's/\\"/"/g'; }
+  events() {
+    sed -n 's/^[0-9a-f]*:err:eventlog:ReportEventW L"\(.*\)"$/\1/p' "$1" | sed 's/\\"/"/g'
+  }
   (cd "$node" && "${runner[@]}" "$(program_of "$preset")" 1 </dev/null >/dev/null 2>"$node.run")
   [ "$(events "$node.run")" = "$expected" ] ||
     fail "$preset: the failed run's event is not '$expected': $(cat "$node.run")"
@@ -178,9 +180,44 @@ event_log() {
     fail "$preset: the watcher's failed start left no event: $(cat "$node.start")"
   cp "$node/HEADER.TXT" "$node/HEADR.TXT"
   (cd "$node" && "${runner[@]}" "$(program_of "$preset")" 1 </dev/null >/dev/null 2>"$node.normal")
-  [ -z "$(events "$node.normal")" ] || fail "$preset: a normal run left an event: $(cat "$node.normal")"
+  [ -z "$(events "$node.normal")" ] ||
+    fail "$preset: a normal run left an event: $(cat "$node.normal")"
   check "$preset: a failed run and the watcher with no console leave the line with the check's" \
     "Fix in the event log; a normal run leaves nothing"
+}
+
+# PRESET's programs started from a batch file, which hands each its command line as written: for a
+# node argument with a space at its end, or quotes, quorlist-check shows it as the run takes it
+# and foretells the run's ending, which the run's line in the event log tells.
+batch_lines() {
+  local preset=$1 node=$work/$1-lines run check argument line=0 ending
+  local -a runner
+  mkdir -p "$node"
+  cp "$work/nodes/example/"* "$node/"
+  run=Z:$(program_of "$preset") check=Z:$(program_of "$preset" quorlist-check)
+  for argument in '1 ' '"1"' '--preview 1 '; do
+    printf '@%s %s\r\n@%s %s\r\n' "${run//\//\\}" "${argument#--preview }" \
+      "${check//\//\\}" "$argument" >"$node/LINE$line.BAT"
+    line=$((line + 1))
+  done
+  read -ra runner <<<"$(runner_of "$preset")"
+  runner=("${runner[@]/#WINEDEBUG=-all/WINEDEBUG=-all,err+eventlog}")
+  for line in 0 1 2; do
+    (cd "$node" && "${runner[@]}" cmd /c "LINE$line.BAT" </dev/null >"$node/$line.out" 2>&1) || true
+  done
+  grep -qF 'Node "1<SPACE>": configuration file CALL1 .CFG' "$node/0.out" ||
+    fail "$preset: the check does not show the node argument \"1 \": $(cat "$node/0.out")"
+  grep -qF 'Node "<QUOTE>1<QUOTE>"' "$node/1.out" ||
+    fail "$preset: the check does not show the node argument '\"1\"': $(cat "$node/1.out")"
+  for line in 0 1 2; do
+    ending=$(grep -ao 'ReportEventW L"node .*: Error [0-9]* at pgm-ctr: [0-9]*' "$node/$line.out" |
+      sed 's/.*: \(Error .*\)/\1/')
+    [ -n "$ending" ] || fail "$preset: LINE$line.BAT's run left no ending: $(cat "$node/$line.out")"
+    grep -qF "A run would stop with \"$ending\"" "$node/$line.out" ||
+      fail "$preset: the check of LINE$line.BAT does not foretell $ending: $(cat "$node/$line.out")"
+  done
+  check "$preset: from a batch file, quorlist-check takes the node argument as the run does" \
+    "(a space at its end, quotes), shows it so and foretells the run's ending"
 }
 
 build_default quorlist quorlist-check quorlist-watch
@@ -207,6 +244,7 @@ for target in "${targets[@]}"; do
     watch_once "$target"
     help_and_version "$target"
     event_log "$target"
+    batch_lines "$target"
     watch_at_work "$target"
   fi
 done
@@ -249,6 +287,8 @@ if runs_here windows-x64; then
     "bulletin is NUL|CALLERS.LOG|NUL|HEADER.TXT|-|keeps nothing|"
     "bulletin is \\\\.\\NUL|CALLERS.LOG|\\\\.\\NUL|HEADER.TXT|-|keeps nothing|"
     "bulletin is the console|CALLERS.LOG|CON|HEADER.TXT|-|on the console|"
+    "bulletin is the console input|CALLERS.LOG|CONIN\$|HEADER.TXT|Error 75 at pgm-ctr: 21||"
+    "bulletin is a pipe that does not exist|CALLERS.LOG|\\\\.\\PIPE\\NOPIPE|HEADER.TXT|Error 53 at pgm-ctr: 20||"
     "bulletin is a port that is not there|CALLERS.LOG|LPT9|HEADER.TXT|Error 68 at pgm-ctr: 20||"
     "header is a port that is not there|CALLERS.LOG|BULLETIN.TXT|BBS\\LPT9.TXT|Error 68 at pgm-ctr: 22||"
     "bulletin with a trailing dot beside the log it would be|NEWLOG.LOG|NEWLOG.LOG.|HEADER.TXT|Error 75 at pgm-ctr: 20||"
@@ -379,8 +419,12 @@ for target in "${targets[@]}"; do
   done
   grep -q '^  schtasks /create .* /tr "[^"]*quorlist-watch.exe -C ' "$folder/README.TXT" ||
     fail "$name.zip: README.TXT has no Task Scheduler line that starts quorlist-watch"
+  # What a Windows sysop meets: the folder's name to change, a board in DOSBox, the event log.
+  for words in 'rename the folder to QUORLIST' 'SET QUORLIST_DRIVE_C=' 'Windows Logs, Application'; do
+    grep -qF "$words" "$folder/README.TXT" || fail "$name.zip: README.TXT does not say '$words'"
+  done
   # Notepad and the command interpreter read CR LF: every line ends in one, the last included.
-  for file in README.TXT EXAMPLE/RUNNODE.BAT; do
+  for file in README.TXT LICENSE.txt EXAMPLE/RUNNODE.BAT; do
     bare_lines=$(LC_ALL=C grep -c -v $'\r$' "$folder/$file" || true)
     if [ "$bare_lines" -ne 0 ] || [ -n "$(tail -c 1 "$folder/$file")" ]; then
       fail "$name.zip: $file has a line that does not end in CR LF"

@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include "run/process_start.h"
+
 namespace quorlist {
 
 const char* const CHECK_USAGE =
@@ -54,7 +56,9 @@ CheckOptions readCheckOptions(int argc, char** argv) {
   CheckOptions options;
   bool preview = false, raw = false, html = false, titled = false;
   optind = 0;  // a fresh scan, also when called more than once
-  for (int code; (code = getopt_long(argc, argv, "q", LONG_OPTIONS, nullptr)) != -1;) {
+  // Where the node argument is the rest of the command line, the options end at its first word.
+  const char* shortOptions = optionsMayFollowOperands() ? "q" : "+q";
+  for (int code; (code = getopt_long(argc, argv, shortOptions, LONG_OPTIONS, nullptr)) != -1;) {
     switch (code) {
       case PREVIEW:
         preview = true;
@@ -85,8 +89,7 @@ CheckOptions readCheckOptions(int argc, char** argv) {
         options.usable = false;
     }
   }
-  for (int i = optind; i < argc; ++i)
-    options.operands.emplace_back(argv[i]);
+  options.operands = operandArguments(argc, argv, optind);
   if (options.usable) {
     options.usageError = formError(options, preview, raw, html, titled);
     options.usable = options.usageError.empty();

@@ -1,5 +1,7 @@
 // The command line of quorlist-check, read by getopt_long in the GNU way: options and operands
 // in any order, "--" ending the options, long options abbreviated while they stay unambiguous.
+// On Windows, where the run takes its node argument from the rest of the command line as it
+// stands, the options come first and the node argument is that rest, as the run would see it.
 #pragma once
 
 #include <string>

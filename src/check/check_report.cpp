@@ -64,9 +64,19 @@ std::string landingText(const DriveLanding& landing) {
          (landing.climbsAboveRoot ? "; a \"..\" at the drive's root stays there, as on DOS" : "");
 }
 
+// The node argument as the run takes it, its spaces and quotes made visible: a quote that the
+// node argument holds (Windows hands it over as written) is not one of those around it.
+std::string shownNodeArgument(const std::string& nodeArgument) {
+  std::string quoted = quotedBytes(nodeArgument);
+  std::string shown = "\"";
+  for (std::size_t i = 1; i + 1 < quoted.size(); ++i)
+    shown += quoted[i] == '"' ? std::string("<QUOTE>") : std::string(1, quoted[i]);
+  return shown + "\"";
+}
+
 void describeSettings(const NodeFacts& facts, CheckReport& report) {
-  report.settings.push_back("Node " + quotedBytes(facts.nodeArgument) + ": configuration file " +
-                            facts.configName);
+  report.settings.push_back("Node " + shownNodeArgument(facts.nodeArgument) +
+                            ": configuration file " + facts.configName);
   report.settings.push_back("  " + pathStatus(facts.config, false));
   if (!facts.user.name.empty()) {
     report.settings.push_back("Checked as user " + facts.user.name +

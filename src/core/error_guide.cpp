@@ -20,7 +20,8 @@ const ErrorMeaning ERROR_MEANINGS[17] = {
      "quote."},
     {FILE_NOT_FOUND,
      "a file that is only read does not exist: the configuration file (pgm-ctr 10) or the "
-     "header file (pgm-ctr 22)."},
+     "header file (pgm-ctr 22); on Windows also a named pipe that no program offers, given as "
+     "the bulletin (pgm-ctr 20)."},
     {DEVICE_FAULT,
      "a general failure of the device, such as a network drive whose server is gone or a "
      "stale network file handle."},
@@ -54,7 +55,8 @@ const ErrorMeaning ERROR_MEANINGS[17] = {
      "access refused: a read-only file opened for writing, a file or directory without the "
      "needed permission, a directory where a file is named, a file that cannot be created in "
      "its directory, a bulletin path that names the caller log, the header file or the "
-     "configuration file; and every refusal that no other number names."},
+     "configuration file; on Windows also the console's input given as the bulletin, at its "
+     "first write (pgm-ctr 21); and every refusal that no other number names."},
     {PATH_NOT_FOUND,
      "path not found: a directory named in the path does not exist, or a part of the path is "
      "no directory."},

@@ -25,16 +25,15 @@ namespace {
 // run's rules for devices without being opened, and any other name by an open for reading,
 // shared as the run shares, which changes nothing and meets what the run's open would meet on
 // the way (a missing drive, share or folder, a name Windows refuses, a directory, a program that
-// holds the file without sharing). What only the write itself shows (the rights on a folder or
-// file beyond the read-only attribute) shows only when the run opens the file.
+// holds the file without sharing); an existing file is then opened for writing, neither created
+// nor cut, and closed at once, which meets a program that shares no writes and the rights on the
+// file. The rights on a folder in which the run would create a file show only when it does.
 class HostWriteProbe : public WriteProbe {
  public:
   int writeRefusal(const std::string& path) override {
     if (path.find('\0') != std::string::npos) return ERROR_INVALID_NAME;
     const std::wstring wide = wideFromCodePage437(path);
-    if (std::optional<std::wstring> device = deviceOf(wide)) {
-      return isDeviceThere(*device) ? 0 : static_cast<int>(ERROR_DEV_NOT_EXIST);
-    }
+    if (std::optional<std::wstring> device = deviceOf(wide)) return deviceRefusal(*device);
     FileSystem& host = hostFileSystem();
     SystemAnswer opened = host.openFile(path, OpenMode::READ_EXISTING);
     if (opened.failed())
@@ -43,7 +42,39 @@ class HostWriteProbe : public WriteProbe {
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     bool readOnly =
         attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-    return readOnly ? static_cast<int>(ERROR_ACCESS_DENIED) : 0;
+    return readOnly ? static_cast<int>(ERROR_ACCESS_DENIED) : holderRefusal(wide);
+  }
+
+  // A device that is not there takes nothing (68); a pipe that no program offers is not found,
+  // as the run's open finds it, which is asked without connecting to any pipe.
+  static int deviceRefusal(const std::wstring& device) {
+    if (!isDeviceThere(device)) return ERROR_DEV_NOT_EXIST;
+    if (!isPipeName(device)) return 0;
+    const std::wstring pipe = L"\\\\.\\" + device;
+    if (::WaitNamedPipeW(pipe.c_str(), 1)) return 0;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? static_cast<int>(error) : 0;
+  }
+
+  // Another program that holds the file open without sharing writes (a viewer, an editor) keeps
+  // the run's open out: asked by an open for writing that neither creates nor cuts the file and
+  // is closed at once, so that nothing in the file or its times changes.
+  static int holderRefusal(const std::wstring& wide) {
+    HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      return error == ERROR_FILE_NOT_FOUND ? 0 : static_cast<int>(error);
+    }
+    ::CloseHandle(file);
+    return 0;
+  }
+
+  // The console's input is opened for writing as any device, and refuses every write.
+  int writeFailure(const std::string& path) override {
+    std::optional<std::wstring> device = deviceThere(path);
+    return device && isConsoleInput(*device) ? static_cast<int>(ERROR_ACCESS_DENIED) : 0;
   }
 
   // The folder is there and the file is not: the run creates it, unless its name ends in a
@@ -86,7 +117,7 @@ class HostWriteProbe : public WriteProbe {
     std::optional<std::wstring> device = deviceThere(path);
     if (!device) return "";
     if (quorlist::isNullDevice(*device)) return "which keeps nothing: no caller ever sees it";
-    if (isConsoleName(*device)) {
+    if (isConsoleName(*device) && !isConsoleInput(*device)) {
       return "which shows it on the console, over the run's own screen, and keeps nothing";
     }
     return "";

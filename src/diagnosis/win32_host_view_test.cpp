@@ -41,8 +41,10 @@ TEST(Win32HostViewTest, TheCheckForeseesTheRunsOpenOfTheBulletin) {
   directory.writeFile("BBS/HELD.TXT", "shown to a caller\r\n");
   const std::string bbs = directory.path() + "\\BBS\\";
   ::SetFileAttributesW(wideFromCodePage437(bbs + "READONLY.TXT").c_str(), FILE_ATTRIBUTE_READONLY);
+  directory.writeFile("BBS/SHOWN.TXT", "shown to a caller\r\n");
   Holder exclusive(directory.at("BBS/HELD.TXT"), GENERIC_READ | GENERIC_WRITE, 0);
-  ASSERT_TRUE(exclusive.holds());
+  Holder viewer(directory.at("BBS/SHOWN.TXT"), GENERIC_READ, FILE_SHARE_READ);
+  ASSERT_TRUE(exclusive.holds() && viewer.holds());
   const std::string drive = testing::missingDrive();
   const std::string port = testing::missingPort();
   ASSERT_FALSE(drive.empty() || port.empty());
@@ -64,6 +66,9 @@ TEST(Win32HostViewTest, TheCheckForeseesTheRunsOpenOfTheBulletin) {
       {bbs + "OUT\\BULL.TXT", 76},
       {directory.path() + "\\BBS", 75},
       {bbs + "HELD.TXT", 70},
+      {bbs + "SHOWN.TXT", 70},
+      {"\\\\.\\" + bbs + "BULL.TXT", 0},
+      {"\\\\.\\PIPE\\NOPIPE", 53},
       {bbs + "A<B.TXT", 75},
       {"\\\\NOSERVER\\SHARE\\BULL.TXT", runsAnswer("\\\\NOSERVER\\SHARE\\BULL.TXT")},
   };
@@ -76,6 +81,27 @@ TEST(Win32HostViewTest, TheCheckForeseesTheRunsOpenOfTheBulletin) {
   // it, so the run's answer is not set beside the check's here.
   EXPECT_EQ(errorNumberOf(hostWriteProbe().writeRefusal(bbs + "READONLY.TXT")), 75);
   ::SetFileAttributesW(wideFromCodePage437(bbs + "READONLY.TXT").c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(directory.contents("BBS/SHOWN.TXT"), "shown to a caller\r\n");
+}
+
+// The console's input is opened for writing as the bulletin, and then takes no write: the run
+// stops at its first write, and the check says so; every other device and file takes them.
+TEST(Win32HostViewTest, TheConsolesInputTakesNoWrite) {
+  TemporaryDirectory directory;
+  directory.writeFile("BULL.TXT", "{NS\r\n");
+  struct Case {
+    std::string path;
+    int errorNumber;
+  };
+  const Case cases[] = {
+      {"CONIN$", 75}, {directory.path() + "\\NOSUCH\\conin$", 75}, {"CON", 0},
+      {"NUL", 0},     {directory.path() + "\\BULL.TXT", 0},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.path);
+    EXPECT_EQ(errorNumberOf(hostWriteProbe().writeRefusal(row.path)), 0);
+    EXPECT_EQ(errorNumberOf(hostWriteProbe().writeFailure(row.path)), row.errorNumber);
+  }
 }
 
 // Another run's lock on the bulletin is seen without being taken: the check's look leaves no lock

@@ -89,7 +89,9 @@ SystemAnswer WriteOverlay::openForWriting(const std::string& path) {
   if (std::find(writtenPaths_.begin(), writtenPaths_.end(), path) == writtenPaths_.end()) {
     writtenPaths_.push_back(path);
   }
-  return newHandle(Handle{path, true});
+  Handle handle{path, true};
+  if (!created(path)) handle.writeFailure = probe_.writeFailure(path);
+  return newHandle(handle);
 }
 
 // Where the host found nothing at `path` (its answer was `answer`) but `path` is a link, the path
@@ -182,6 +184,7 @@ SystemAnswer WriteOverlay::readAt(int handle, std::uint64_t offset, char* buffer
 SystemAnswer WriteOverlay::writeBytes(int handle, const char* data, std::size_t size) {
   Handle* opened = findHandle(handle);
   if (opened == nullptr || !opened->inMemory) return badHandleAnswer();
+  if (opened->writeFailure != 0) return SystemAnswer::failure(opened->writeFailure);
   std::size_t held = bytesHeld();
   std::size_t room = held >= capacity_ ? 0 : capacity_ - held;
   if (room == 0 && size > 0) return diskFullAnswer();

@@ -42,6 +42,9 @@ class WriteProbe {
   // True when `path` is the null device, which reads as empty: what a run reads from it is known
   // without reading, as it is of no other device.
   virtual bool isNullDevice(const std::string& /*path*/) { return false; }
+  // The operating system's error code with which every write to the device `path` fails once it
+  // is open (a console's input takes none), or 0 where writes are taken or cannot be known.
+  virtual int writeFailure(const std::string& /*path*/) { return 0; }
 };
 
 // A probe that allows every write: for tests whose host is an in-memory file system.
@@ -136,6 +139,7 @@ class WriteOverlay : public ForwardingFileSystem {
     bool inMemory = false;
     int hostHandle = -1;
     std::uint64_t writePosition = 0;
+    int writeFailure = 0;  // what every write answers, where the probe knows it fails
   };
 
   std::optional<SystemAnswer> refusalOnTheWay(const std::string& path, OpenMode mode) const;

@@ -67,6 +67,14 @@ std::wstring deviceOpenName(const std::wstring& device) {
   return isConsoleName(device) ? device : std::wstring(DEVICE_PREFIX) + device;
 }
 
+bool isConsoleInput(const std::wstring& device) {
+  return isSameNameIgnoringCase(device, L"CONIN$");
+}
+
+bool isPipeName(const std::wstring& device) {
+  return beginsWith(device, L"PIPE\\");
+}
+
 bool isNullDevice(const std::wstring& device) {
   return isSameNameIgnoringCase(device, L"NUL");
 }

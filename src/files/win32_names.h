@@ -24,6 +24,12 @@ std::wstring deviceOpenName(const std::wstring& device);
 // True for the console's own names (CON, CONIN$, CONOUT$).
 bool isConsoleName(const std::wstring& device);
 
+// True for the console's input (CONIN$), which takes no writes.
+bool isConsoleInput(const std::wstring& device);
+
+// True for a named pipe ("PIPE\NAME").
+bool isPipeName(const std::wstring& device);
+
 // True for the device that takes every write and reads as an empty file.
 bool isNullDevice(const std::wstring& device);
 

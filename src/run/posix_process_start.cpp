@@ -1,6 +1,7 @@
 // The POSIX process: the shell has already split the command line into words.
 #include <signal.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include "run/process_start.h"
@@ -44,7 +45,15 @@ void releaseStopRequests() {
 }
 
 std::vector<std::string> commandLineArguments(int argc, char** argv) {
-  return std::vector<std::string>(argv + 1, argv + argc);
+  return operandArguments(argc, argv, 1);
+}
+
+std::vector<std::string> operandArguments(int argc, char** argv, int first) {
+  return std::vector<std::string>(argv + std::min(first, argc), argv + argc);
+}
+
+bool optionsMayFollowOperands() {
+  return true;
 }
 
 }  // namespace quorlist

@@ -31,4 +31,13 @@ void releaseStopRequests();
 // one word, byte for byte; elsewhere the words as the system gave them.
 std::vector<std::string> commandLineArguments(int argc, char** argv);
 
+// The same from the word `first` of `argv` on (after a companion's options, which its option
+// reader has taken): on Windows the whole rest of the command line after that many words as one
+// text, byte for byte, so that a companion sees the node argument the run would see.
+std::vector<std::string> operandArguments(int argc, char** argv, int first);
+
+// True where a program's options may follow its operands; false where the node argument is the
+// whole rest of the command line (Windows), so that options come before it.
+bool optionsMayFollowOperands();
+
 }  // namespace quorlist

@@ -25,6 +25,21 @@ std::wstring_view commandLineTail(std::wstring_view commandLine) {
   return commandLine.substr(end);
 }
 
+std::wstring_view tailAfterWords(std::wstring_view tail, int words) {
+  std::size_t at = 0;
+  for (int word = 0; word < words; ++word) {
+    at = tail.find_first_not_of(L" \t", at);
+    if (at == std::wstring_view::npos) return std::wstring_view();
+    bool quoted = false;
+    std::size_t backslashes = 0;
+    for (; at < tail.size() && (quoted || (tail[at] != L' ' && tail[at] != L'\t')); ++at) {
+      if (tail[at] == L'"' && backslashes % 2 == 0) quoted = !quoted;
+      backslashes = tail[at] == L'\\' ? backslashes + 1 : 0;
+    }
+  }
+  return tail.substr(at);
+}
+
 // Nothing in a Windows process ends it when a file call fails; the call answers an error.
 void prepareProcess() {}
 
@@ -68,9 +83,18 @@ void releaseStopRequests() {
 }
 
 std::vector<std::string> commandLineArguments(int, char**) {
-  std::string tail = codePage437FromWide(commandLineTail(::GetCommandLineW()));
-  if (tail.empty()) return {};
-  return {tail};
+  return operandArguments(0, nullptr, 1);
+}
+
+std::vector<std::string> operandArguments(int, char**, int first) {
+  std::wstring_view tail = commandLineTail(::GetCommandLineW());
+  std::string operands = codePage437FromWide(tailAfterWords(tail, first - 1));
+  if (operands.empty()) return {};
+  return {operands};
+}
+
+bool optionsMayFollowOperands() {
+  return false;
 }
 
 }  // namespace quorlist
