@@ -47,12 +47,13 @@ function(quorlist_windows_text source name)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
 endfunction()
 
-# The Windows sysop's read-me, and the example node's batch file: what a board's batch file
-# does after a call on node 1, then the bulletin shown until a key is pressed.
+# The Windows sysop's read-me, the license, and the example node's batch file: what a board's
+# batch file does after a call on node 1, then the bulletin shown until a key is pressed.
 quorlist_windows_text(packaging/windows/README.TXT README.TXT)
 quorlist_windows_text(packaging/windows/RUNNODE.BAT RUNNODE.BAT)
 install(FILES ${QUORLIST_WINDOWS_TREE}/README.TXT DESTINATION .)
-install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+quorlist_windows_text(LICENSE LICENSE.txt)
+install(FILES ${QUORLIST_WINDOWS_TREE}/LICENSE.txt DESTINATION .)
 install(FILES examples/CALL1.CFG examples/CALLERS.LOG examples/HEADER.TXT
               ${QUORLIST_WINDOWS_TREE}/RUNNODE.BAT DESTINATION EXAMPLE)
 
