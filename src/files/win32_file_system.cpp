@@ -296,9 +296,12 @@ class Win32FileSystem : public BasicFileSystem {
     return error == 0 ? SystemAnswer::success(0) : SystemAnswer::failure(static_cast<int>(error));
   }
 
+  // A device is no link, and is not asked: even a look at a port can drop a modem's line.
   SystemAnswer readLink(const std::string& path, std::string& target) override {
     if (!isUsableName(path)) return SystemAnswer::failure(ERROR_INVALID_NAME);
-    std::optional<std::wstring> held = readLinkAt(wideFromCodePage437(path));
+    const std::wstring wide = wideFromCodePage437(path);
+    if (deviceOf(wide)) return SystemAnswer::failure(ERROR_NOT_A_REPARSE_POINT);
+    std::optional<std::wstring> held = readLinkAt(wide);
     if (!held) return SystemAnswer::failure(ERROR_NOT_A_REPARSE_POINT);
     target = codePage437FromWide(*held);
     return SystemAnswer::success(0);

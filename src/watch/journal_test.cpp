@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace quorlist {
 namespace {
@@ -42,6 +44,21 @@ TEST(Journal, EachLineLeadsWithItsPriorityOrTheTimeAndIsMadeSafe) {
     if (c.kind == ERROR) journal.error(c.line);
     EXPECT_EQ(out.str(), c.written);
   }
+}
+
+// Where nobody reads standard error, the error lines alone go to the system log too, made safe,
+// without the time or the priority.
+TEST(Journal, ErrorLinesAlsoGoWhereTheyAreKept) {
+  std::ostringstream out;
+  std::vector<std::string> kept;
+  Journal journal(
+      out, false, [] { return std::string("12:00"); }, false,
+      [&kept](const std::string& line) { kept.push_back(line); });
+  journal.info("node 1: listed 2 calls");
+  journal.warning("node 1: CALL1.CFG:4: warning: x");
+  journal.error("node 1: Error 53 at pgm-ctr: 22: \x1b[2J");
+  EXPECT_EQ(kept, std::vector<std::string>{"node 1: Error 53 at pgm-ctr: 22: <x1B>[2J"});
+  EXPECT_NE(out.str().find("12:00 node 1: Error 53"), std::string::npos);
 }
 
 }  // namespace
