@@ -154,22 +154,31 @@ watch_at_work() {
 # watcher with no console window, its journal's error line and a failed start's; a run that ends
 # normally, nothing.
 event_log() {
-  local preset=$1 node=$work/$1-events here expected
+  local preset=$1 node=$work/$1-events
   local -a runner
   mkdir -p "$node"
   cp "$work/nodes/example/CALLERS.LOG" "$work/nodes/example/HEADER.TXT" "$node/"
-  printf 'CALLERS.LOG\r\nBULLETIN.TXT\r\nHEADR.TXT\r\n10\r\n2\r\n' >"$node/CALL1.CFG"
-  here=$(cd "$node" && "$(program_of default quorlist-check)" 1 | sed -n 's/^Here: //p') || true
-  [[ $here == *"Fix: "* ]] || fail "the native check gives no Here/Fix sentence: $here"
-  expected="node 1: Error 53 at pgm-ctr: 22: $here"
   read -ra runner <<<"$(runner_of "$preset")"
   runner=("${runner[@]/#WINEDEBUG=-all/WINEDEBUG=-all,err+eventlog}")
   events() {
     sed -n 's/^[0-9a-f]*:err:eventlog:ReportEventW L"\(.*\)"$/\1/p' "$1" | sed 's/\\"/"/g'
   }
+  # The line for ENDING on the node as it is now: the report, then the native check's Here/Fix.
+  expected_line() {
+    local here
+    here=$(cd "$node" && "$(program_of default quorlist-check)" 1 | sed -n 's/^Here: //p') || true
+    [[ $here == *"Fix: "* ]] || fail "the native check gives no Here/Fix sentence: $here"
+    echo "node 1: $1: $here"
+  }
+  # The run, on a header named one letter off the file beside it.
+  printf 'CALLERS.LOG\r\nBULLETIN.TXT\r\nHEADR.TXT\r\n10\r\n2\r\n' >"$node/CALL1.CFG"
+  expected=$(expected_line "Error 53 at pgm-ctr: 22")
   (cd "$node" && "${runner[@]}" "$(program_of "$preset")" 1 </dev/null >/dev/null 2>"$node.run")
   [ "$(events "$node.run")" = "$expected" ] ||
     fail "$preset: the failed run's event is not '$expected': $(cat "$node.run")"
+  # The watcher, which waits for a missing file, on a configuration of three items.
+  printf 'CALLERS.LOG\r\nBULLETIN.TXT\r\nHEADER.TXT\r\n' >"$node/CALL1.CFG"
+  expected=$(expected_line "Error 62 at pgm-ctr: 14")
   (cd "$node" && "${runner[@]}" "$(program_of "$preset" quorlist-watch)" --once 1 </dev/null \
     >/dev/null 2>"$node.watch") || true
   [ "$(events "$node.watch")" = "$expected" ] ||
@@ -178,7 +187,7 @@ event_log() {
     >/dev/null 2>"$node.start") || true
   [[ $(events "$node.start") == "quorlist-watch: cannot change to NOSUCH: "* ]] ||
     fail "$preset: the watcher's failed start left no event: $(cat "$node.start")"
-  cp "$node/HEADER.TXT" "$node/HEADR.TXT"
+  printf 'CALLERS.LOG\r\nBULLETIN.TXT\r\nHEADER.TXT\r\n10\r\n2\r\n' >"$node/CALL1.CFG"
   (cd "$node" && "${runner[@]}" "$(program_of "$preset")" 1 </dev/null >/dev/null 2>"$node.normal")
   [ -z "$(events "$node.normal")" ] ||
     fail "$preset: a normal run left an event: $(cat "$node.normal")"
