@@ -26,8 +26,23 @@ std::string fromBoard(const std::string& directory, const std::string& boardDire
   return directory == "." ? boardDirectory : boardDirectory + "/" + directory;
 }
 
-// Each entry of `hostPath` from its first that is a symbolic link, where it stands. A file system
-// that takes the board's paths finds its files itself, and is not asked.
+// The place that leads to `path`: the nearest directory on the way that exists, and the entry
+// in it on the way to `path`.
+WatchedPlace nearestPlace(FileSystem& fileSystem, const std::string& path,
+                          const std::string& boardDirectory) {
+  WatchedPlace place{hostDirectoryOf(path), hostEntryNameOf(path)};
+  for (int depth = 0; depth < DEEPEST_PATH && !isDirectory(fileSystem, place.directory); ++depth) {
+    if (place.directory == "." || place.directory == "/") break;
+    place.entry = hostEntryNameOf(place.directory);
+    place.directory = hostDirectoryOf(place.directory);
+  }
+  place.directory = fromBoard(place.directory, boardDirectory);
+  return place;
+}
+
+// Each entry of `hostPath` from its first that is a symbolic link, where it stands, and where
+// it leads while what it names is not there yet (a link to a log in a folder removed and made
+// again). A file system that takes the board's paths finds its files itself, and is not asked.
 std::vector<WatchedPlace> linksOnTheWay(FileSystem& fileSystem, const std::string& hostPath,
                                         const std::string& boardDirectory) {
   std::vector<WatchedPlace> links;
@@ -39,6 +54,13 @@ std::vector<WatchedPlace> linksOnTheWay(FileSystem& fileSystem, const std::strin
         !fileSystem.readLink(prefix, target).failed()) {
       links.push_back(
           {fromBoard(hostDirectoryOf(prefix), boardDirectory), hostEntryNameOf(prefix)});
+      FileIdentity there;
+      if (!target.empty() && fileSystem.identifyFile(prefix, there).failed()) {
+        const std::string linkDirectory = hostDirectoryOf(prefix);
+        const std::string leadsTo =
+            target.starts_with('/') || linkDirectory == "." ? target : linkDirectory + "/" + target;
+        links.push_back(nearestPlace(fileSystem, leadsTo, boardDirectory));
+      }
     }
     if (end == std::string::npos) break;
   }
@@ -69,7 +91,7 @@ WatchedFile watchedFile(FileSystem& fileSystem, WatchedRole role, const text& pa
 
 std::vector<WatchedFile> findWatchedFiles(FileSystem& fileSystem, const text& configFileName,
                                           const std::optional<RunSettings>& settings,
-                                          const std::string& boardDirectory) {
+                                          const std::string& boardDirectory, bool bulletinFolder) {
   std::vector<WatchedFile> files;
   auto add = [&](WatchedRole role, const text& path) {
     if (isGoodFileName(path)) {
@@ -80,6 +102,13 @@ std::vector<WatchedFile> findWatchedFiles(FileSystem& fileSystem, const text& co
   if (settings) {
     add(WatchedRole::CALLER_LOG, settings->callerLogPath);
     add(WatchedRole::HEADER, settings->headerPath);
+  }
+  if (settings && bulletinFolder && isGoodFileName(settings->bulletinPath)) {
+    // Watched as the bulletin is, from the nearest directory on the way; looked at as its folder.
+    WatchedFile folder = watchedFile(fileSystem, WatchedRole::BULLETIN_FOLDER,
+                                     settings->bulletinPath, boardDirectory);
+    folder.hostPath = hostDirectoryOf(folder.hostPath);
+    files.push_back(folder);
   }
   return files;
 }
@@ -92,6 +121,8 @@ std::string roleName(WatchedRole role) {
       return configurationItem(CALLER_LOG_PATH_ITEM).file;
     case WatchedRole::HEADER:
       return configurationItem(HEADER_PATH_ITEM).file;
+    case WatchedRole::BULLETIN_FOLDER:
+      return "the bulletin's folder";
   }
   return "";
 }
@@ -100,8 +131,14 @@ std::vector<FileState> lookAt(FileSystem& fileSystem, const std::vector<WatchedF
   std::vector<FileState> states;
   for (const WatchedFile& file : files) {
     FileState state{file.role, file.hostPath, false, {}};
-    state.exists =
-        !fileSystem.stampFile(file.hostPath, state.stamp).failed() && !state.stamp.isDirectory;
+    const bool found = !fileSystem.stampFile(file.hostPath, state.stamp).failed();
+    if (file.role == WatchedRole::BULLETIN_FOLDER) {
+      // Only whether it is there: the bulletin's own writes change its times.
+      state.exists = found && state.stamp.isDirectory;
+      state.stamp = FileStamp{};
+    } else {
+      state.exists = found && !state.stamp.isDirectory;
+    }
     if (!state.exists) state.stamp = FileStamp{};
     states.push_back(state);
   }

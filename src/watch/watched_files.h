@@ -14,7 +14,9 @@
 
 namespace quorlist {
 
-enum class WatchedRole { CONFIGURATION, CALLER_LOG, HEADER };
+// BULLETIN_FOLDER: the folder of the bulletin, watched while a run finds it missing; it is
+// "there" while it is a directory.
+enum class WatchedRole { CONFIGURATION, CALLER_LOG, HEADER, BULLETIN_FOLDER };
 
 // An entry of a directory whose change changes the file.
 struct WatchedPlace {
@@ -40,9 +42,11 @@ struct WatchedFile {
 // `boardDirectory`, where given, is the path of the directory that relative paths are found
 // from (the current one): a directory is then watched by that path, so that a board directory
 // removed and made again, or renamed and replaced, is watched anew from the one above it.
+// `bulletinFolder`: the bulletin's folder too.
 std::vector<WatchedFile> findWatchedFiles(FileSystem& fileSystem, const text& configFileName,
                                           const std::optional<RunSettings>& settings,
-                                          const std::string& boardDirectory = "");
+                                          const std::string& boardDirectory = "",
+                                          bool bulletinFolder = false);
 
 // "the configuration file", "the caller log", "the header file".
 std::string roleName(WatchedRole role);

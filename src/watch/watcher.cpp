@@ -119,13 +119,19 @@ int Watcher::watch() {
 // no node's web page is written over another node's files before that node has run. A
 // configuration that cannot be read yet leaves the run to say why.
 void Watcher::learnFiles(Node& node) {
+  if (std::optional<RunSettings> settings = settingsNow(node)) node.settings = settings;
+  refreshFiles(node);
+}
+
+// The node's configuration as its next run reads it now; none where it does not read whole.
+std::optional<RunSettings> Watcher::settingsNow(const Node& node) {
   FileAccess access(parts_.files);
   RunSettings settings;
-  if (!stopAtRunError([&] { settings = readConfiguration(access, node.configFileName); })) {
-    node.settings = settings;
-  }
+  const bool whole =
+      !stopAtRunError([&] { settings = readConfiguration(access, node.configFileName); });
   access.closeAllFiles();
-  refreshFiles(node);
+  if (!whole) return std::nullopt;
+  return settings;
 }
 
 // The node's first run, unless a file it reads is missing: a run would then empty the bulletin
@@ -163,6 +169,10 @@ void Watcher::runNode(Node& node) {
   // named once the configuration is whole again.
   if (ending.settings) node.settings = ending.settings;
   node.lastNote.clear();
+  // A run that found no folder for its bulletin waits for the folder, as for a file it reads.
+  node.bulletinFolderMissing =
+      ending.error && ending.error->errorNumber == PATH_NOT_FOUND &&
+      ending.error->positionNumber == static_cast<int>(Position::OPEN_BULLETIN);
   refreshFiles(node);
   node.baseline = baselineOf(before, lookAt(parts_.files, node.files), ending.opened);
   node.polled = node.baseline;
@@ -262,10 +272,14 @@ std::string Watcher::pageClash(const std::string& path) {
       said.push_back(what + " of node " + node.name);
     };
     add(node.configFileName, "the configuration file");
-    if (!node.settings) continue;
-    add(node.settings->callerLogPath, "the caller log");
-    add(node.settings->headerPath, "the header file");
-    add(node.settings->bulletinPath, "the bulletin");
+    // The files its last run read, and those its next run reads: a configuration edited since
+    // names them before the node runs again.
+    for (const std::optional<RunSettings>& settings : {node.settings, settingsNow(node)}) {
+      if (!settings) continue;
+      add(settings->callerLogPath, "the caller log");
+      add(settings->headerPath, "the header file");
+      add(settings->bulletinPath, "the bulletin");
+    }
   }
   std::vector<std::string> spellings = {path};
   const text asBoardPath = text::fromBytes(path);
@@ -425,8 +439,8 @@ void Watcher::lookAgain(WatchClock::time_point now, const std::string& why) {
 }
 
 void Watcher::refreshFiles(Node& node) {
-  node.files =
-      findWatchedFiles(parts_.files, node.configFileName, node.settings, parts_.boardDirectory);
+  node.files = findWatchedFiles(parts_.files, node.configFileName, node.settings,
+                                parts_.boardDirectory, node.bulletinFolderMissing);
   if (watching_ && !options_.poll) updateWatches(node);
 }
 
@@ -447,11 +461,11 @@ void Watcher::updateWatches(Node& node) {
       watched = watched && answer != WatchAnswer::GONE;
       for (const WatchedPlace& link : file.links)
         watchDirectory(link.directory, problem);
-      watchFile(file.hostPath);
+      if (file.role != WatchedRole::BULLETIN_FOLDER) watchFile(file.hostPath);
     }
     if (watched) break;
-    node.files =
-        findWatchedFiles(parts_.files, node.configFileName, node.settings, parts_.boardDirectory);
+    node.files = findWatchedFiles(parts_.files, node.configFileName, node.settings,
+                                  parts_.boardDirectory, node.bulletinFolderMissing);
   }
   if (!problem.empty() && problem != node.watchProblem) {
     parts_.journal.error("node " + node.name + ": " + problem);

@@ -101,9 +101,11 @@ class Watcher {
     std::string pageFile;
     std::optional<WatchClock::time_point> retryAt;  // a run that ended on a passing cause
     WatchClock::duration retryDelay{0};             // the last delay before such a try again
+    bool bulletinFolderMissing = false;             // the last run found no folder for it
   };
 
   void learnFiles(Node& node);
+  std::optional<RunSettings> settingsNow(const Node& node);
   bool startNode(Node& node);
   void noteMissing(Node& node, const FileState& missing, const std::string& until);
   void runNode(Node& node);

@@ -621,6 +621,15 @@ TEST(WatcherPageTest, TheWebPageNeverGoesOverAFileOfAWatchedNode) {
          t.options.nodes = {"1", "2"};
        },
        "it is the bulletin of node 2"},
+      // The configuration edited during the run to name the page's file: the next run reads it.
+      {"OTHER.TXT",
+       [](Board& t) {
+         t.files.addFile("OTHER.TXT", "Another header\r\n");
+         t.duringRun = [&t] {
+           t.files.addFile("CALL1.CFG", "LOGS/CALLERS.LOG\r\nBULL.TXT\r\nOTHER.TXT\r\n10\r\n0\r\n");
+         };
+       },
+       "it is the header file of node 1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page);
