@@ -20,16 +20,18 @@ seed=${QUORLIST_FUZZ_SEED:-1}
 build=$root/build-fuzz
 findings=$root/fuzz/findings
 
-# The largest input each target is given: enough for a caller log of 64 records or a long run of
-# screen operations, small enough that every execution stays quick.
+# The largest input each target is given: enough for a caller log of 64 records, a long run of
+# screen operations or a hundred steps of a board's, small enough that every execution stays
+# quick.
 declare -A max_len=(
   [item_reader_fuzz]=4096
   [whole_run_fuzz]=4096
   [screen_fuzz]=2048
   [terminal_fuzz]=1024
   [check_fuzz]=4096
+  [watcher_fuzz]=512
 )
-targets=${QUORLIST_FUZZ_TARGETS:-item_reader_fuzz whole_run_fuzz screen_fuzz terminal_fuzz check_fuzz}
+targets=${QUORLIST_FUZZ_TARGETS:-item_reader_fuzz whole_run_fuzz screen_fuzz terminal_fuzz check_fuzz watcher_fuzz}
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DQUORLIST_FUZZ=ON -DQUORLIST_SANITIZE=ON -DQUORLIST_TESTS=OFF >/dev/null
