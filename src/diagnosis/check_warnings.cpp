@@ -1,5 +1,6 @@
 #include "diagnosis/check_warnings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -507,31 +508,75 @@ void warnAboutEmptyLog(NodeWarnings& report, const NodeFacts& facts) {
                  " names the log the board writes.");
 }
 
-// Header lines that a comma outside quotes splits into two bulletin lines.
+struct HeaderLine {
+  std::size_t number;
+  std::size_t start;  // its first byte
+  std::string bytes;  // without the line end
+};
+
+// The line numbers of offsets taken in increasing order, counted as one pass over the bytes
+// (a header of many thousand lines is counted once, not once for each of its lines).
+class ForwardLineCounter {
+ public:
+  explicit ForwardLineCounter(const std::string& bytes) : bytes_(bytes) {}
+  std::size_t lineOf(std::size_t offset) {
+    offset = std::min(offset, bytes_.size());
+    if (offset < countedTo_) return quorlist::lineOf(bytes_, offset);
+    line_ += static_cast<std::size_t>(
+        std::count(bytes_.begin() + static_cast<std::ptrdiff_t>(countedTo_),
+                   bytes_.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+    countedTo_ = offset;
+    return line_;
+  }
+
+ private:
+  const std::string& bytes_;
+  std::size_t countedTo_ = 0;
+  std::size_t line_ = 1;
+};
+
+// Header lines that a comma outside quotes splits into two bulletin lines: one warning for
+// all of them, tied to the first, with one Fix that quotes every such line that holds no
+// double quote of its own (tried once, however many lines there are).
 void warnAboutSplitHeaderLines(NodeWarnings& report, const NodeFacts& facts, FixTrial* trial) {
   if (!facts.headerFile) return;
-  std::size_t lastLine = 0;
+  const std::string& bytes = facts.headerBytes;
+  ForwardLineCounter lines(bytes);
+  std::vector<HeaderLine> split;
   for (const ItemFacts& item : facts.headerItems) {
     if (item.ending != ItemEnding::COMMA) continue;
-    std::size_t line = lineOf(facts.headerBytes, item.start);
-    if (line == lastLine) continue;
-    lastLine = line;
-    std::size_t start = facts.headerBytes.rfind('\n', item.start);
-    start = start == std::string::npos ? 0 : start + 1;
-    std::size_t end = facts.headerBytes.find('\r', item.start);
-    std::string whole =
-        facts.headerBytes.substr(start, end == std::string::npos ? end : end - start);
-    warnAt(report, WarningTopic::SPLIT_HEADER_LINE, shownPath(facts.headerFile->resolved.hostPath),
-           line,
-           "the header file's line " + quotedBytes(whole) +
-               " is split at its comma into separate bulletin lines." +
-               (whole.find('"') != std::string::npos
-                    ? ""
-                    : triedFix(trial, "put that line between double quotes.",
-                               FileEdit{facts.headerFile->resolved.hostPath,
-                                        facts.headerBytes.substr(0, start) + "\"" + whole + "\"" +
-                                            facts.headerBytes.substr(start + whole.size())})));
+    std::size_t line = lines.lineOf(item.start);
+    if (!split.empty() && split.back().number == line) continue;
+    std::size_t start = lineStartAt(bytes, item.start);
+    std::size_t end = bytes.find('\r', item.start);
+    split.push_back(
+        {line, start, bytes.substr(start, end == std::string::npos ? end : end - start)});
   }
+  if (split.empty()) return;
+  std::string quoted = bytes;
+  bool quotable = false;
+  for (auto line = split.rbegin(); line != split.rend(); ++line) {
+    if (line->bytes.find('"') != std::string::npos) continue;
+    quotable = true;
+    quoted.replace(line->start, line->bytes.size(), "\"" + line->bytes + "\"");
+  }
+  const HeaderLine& first = split.front();
+  std::string words =
+      split.size() == 1
+          ? "the header file's line " + quotedBytes(first.bytes) +
+                " is split at its comma into separate bulletin lines."
+          : counted(split.size(), "line", "lines") +
+                " of the header file are split at a comma into separate bulletin lines (the "
+                "first is line " +
+                std::to_string(first.number) + ", " + quotedBytes(first.bytes) + ").";
+  if (quotable) {
+    words += triedFix(trial,
+                      split.size() == 1 ? "put that line between double quotes."
+                                        : "put each such line between double quotes.",
+                      FileEdit{facts.headerFile->resolved.hostPath, quoted});
+  }
+  warnAt(report, WarningTopic::SPLIT_HEADER_LINE, shownPath(facts.headerFile->resolved.hostPath),
+         first.number, words);
 }
 
 // What the check never opens, and so cannot know: what a named pipe or a device gives or takes.
@@ -760,25 +805,20 @@ void warnAboutForeignLog(NodeWarnings& report, const NodeFacts& facts) {
                  " the log of 64-byte records that the board writes.");
 }
 
-struct HeaderLine {
-  std::size_t number;
-  std::size_t start;  // its first byte
-  std::string bytes;  // without the line end
-};
-
 // Header lines that begin with spaces outside quotes, which the item reader skips before an
 // item: ASCII art slides to the left. Between double quotes a line keeps them, where it holds
 // no double quote of its own.
 void warnAboutHeaderLeadingSpaces(NodeWarnings& report, const NodeFacts& facts, FixTrial* trial) {
   const std::string& bytes = facts.headerBytes;
   std::vector<HeaderLine> dropped;
+  ForwardLineCounter lines(bytes);
   for (const ItemFacts& item : facts.headerItems) {
     const std::size_t start = item.start;
     if (start >= bytes.size() || (start > 0 && bytes[start - 1] != '\n')) continue;
     std::string line = lineAt(bytes, start);
     std::size_t text = line.find_first_not_of(' ');
     if (text == 0 || text == std::string::npos || line[text] == '"') continue;
-    dropped.push_back({lineOf(bytes, start), start, line});
+    dropped.push_back({lines.lineOf(start), start, line});
   }
   if (dropped.empty()) return;
   std::string quoted = bytes;

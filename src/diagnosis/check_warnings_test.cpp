@@ -265,6 +265,19 @@ const Row ROWS[] = {
      [](Node& node) { node.files.addFile("HEADER.TXT", "Welcome, callers\r\n"); },
      WarningTopic::SPLIT_HEADER_LINE,
      "HEADER.TXT:1: warning: the header file's line \"Welcome, callers\" is split at its comma"},
+    // One warning and one trial of its Fix for all such lines: a header of thousands of them
+    // is checked in the time of one.
+    {"header lines with commas",
+     [](Node& node) {
+       node.files.addFile("HEADER.TXT",
+                          "Welcome, callers\r\nPlain\r\nName, city\r\n\"Quoted, kept\"\r\n"
+                          "Last, line\r\n");
+     },
+     WarningTopic::SPLIT_HEADER_LINE,
+     "HEADER.TXT:1: warning: 3 lines of the header file are split at a comma into separate "
+     "bulletin lines (the first is line 1, \"Welcome, callers\"). Fix: put each such line between "
+     "double quotes.",
+     "HEADER.TXT:3:"},
     {"a header of ASCII art",
      [](Node& node) { node.files.addFile("HEADER.TXT", "Welcome\r\n   /\\_/\\\r\n  ( o.o )\r\n"); },
      WarningTopic::LEADING_SPACES,
