@@ -950,10 +950,15 @@ TEST(Check, TellsWhatOnlyTheRealBulletinCanShow) {
 
   configureNode(node, "CALLERS.LOG", "/dev/full", "HEADER.TXT");
   ProgramEnding device = check(node, {"--quiet", "1"});
-  EXPECT_EQ(device.exitStatus, 1);
+  EXPECT_EQ(device.exitStatus, 2);
   EXPECT_TRUE(says(device,
                    "warning: item 2 (the bulletin's path): /dev/full is a device: a run "
                    "writes the bulletin to it"));
+  // The run stops with error 61 on it: the check claims no ending, as for a device it reads.
+  EXPECT_TRUE(says(device,
+                   "How a run would end cannot be known beforehand: it writes the bulletin "
+                   "/dev/full, a device, which the check does not write to."));
+  EXPECT_FALSE(says(device, "A run would list"));
 }
 
 void copyExampleNode(const ScratchDirectory& node) {

@@ -140,6 +140,15 @@ std::string lockWaitText(const PathFacts& bulletin, const RunError& error) {
 void describeEnding(const NodeFacts& facts, CheckReport& report) {
   if (!facts.unforeseeable.empty()) {
     report.endingUnknown = true;
+    if (facts.unforeseeableWritten) {
+      report.ending.push_back("How a run would end cannot be known beforehand: it writes " +
+                              shownPath(facts.unforeseeable) +
+                              ", a device, which the check does not write to.");
+      report.ending.push_back(
+          "A device may take the bulletin's bytes or refuse them: a full one stops the run with "
+          "error 61.");
+      return;
+    }
     report.ending.push_back("How a run would end cannot be known beforehand: it reads " +
                             shownPath(facts.unforeseeable) +
                             ", a device, which the check does not read.");

@@ -243,7 +243,8 @@ bool runRead(const RunEnding& ending, Position opening) {
   return runReaches(stop, opening) && stop != static_cast<int>(opening);
 }
 
-// A device that reads as something the check cannot know, which the run read.
+// A device that reads as something the check cannot know, which the run read, or a device that
+// takes the bulletin as the check cannot know (a full one refuses it), which the run opened.
 void findWhatCannotBeForeseen(NodeFacts& facts) {
   auto unforeseen = [&](const PathFacts* path, Position opening) {
     return path != nullptr && path->isDevice && !path->isNullDevice && path->openError == 0 &&
@@ -253,6 +254,10 @@ void findWhatCannotBeForeseen(NodeFacts& facts) {
     facts.unforeseeable = "the configuration file " + facts.config.resolved.hostPath;
   } else if (unforeseen(facts.pathOf(HEADER_PATH_ITEM), Position::OPEN_HEADER)) {
     facts.unforeseeable = "the header file " + facts.headerFile->resolved.hostPath;
+  } else if (const PathFacts* bulletin = facts.pathOf(BULLETIN_PATH_ITEM);
+             unforeseen(bulletin, Position::OPEN_BULLETIN)) {
+    facts.unforeseeable = "the bulletin " + bulletin->resolved.hostPath;
+    facts.unforeseeableWritten = true;
   }
   if (facts.unforeseeable.empty()) return;
   facts.bulletinWritten = false;

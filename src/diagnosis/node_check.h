@@ -89,15 +89,17 @@ struct NodeFacts {
 
   // The run over the overlay.
   RunEnding ending;
-  // What the run reads that the check cannot read ahead, as "the header file /dev/zero": a
-  // device other than the null device, whose bytes decide how the run ends. Where it is set,
-  // `ending` and the bulletin are what the run would do were the device empty, and claim
-  // nothing.
+  // What the run reads or writes that the check cannot try ahead, as "the header file
+  // /dev/zero" or "the bulletin /dev/full": a device other than the null device, whose bytes,
+  // or whose taking of the bulletin's bytes, decide how the run ends. Where it is set,
+  // `ending` and the bulletin are what the run would do were the device an empty file, and
+  // claim nothing.
   std::string unforeseeable;
-  bool bulletinWritten = false;  // the run cut, wrote or created the bulletin
-  std::string bulletinPath;      // the host path the run opened it by
-  bool bulletinCreated = false;  // the run's open created it: it does not exist now
-  std::string bulletin;          // the bytes the bulletin would hold afterwards
+  bool unforeseeableWritten = false;  // that device is the bulletin, which the run writes
+  bool bulletinWritten = false;       // the run cut, wrote or created the bulletin
+  std::string bulletinPath;           // the host path the run opened it by
+  bool bulletinCreated = false;       // the run's open created it: it does not exist now
+  std::string bulletin;               // the bytes the bulletin would hold afterwards
   // What the bulletin would hold in lines and bytes is the run's own tally,
   // `ending.bulletinWritten`.
 

@@ -63,6 +63,25 @@ TEST(NodeCheck, ADeviceTheRunReadsLeavesTheEndingUnknown) {
          node.configure("CALLERS.LOG", "NOPE/BULLETIN.TXT", "/dev/zero");
        },
        ""},
+      // A full device refuses the bulletin's head, another takes it all.
+      {"a bulletin that is a device",
+       [](Node& node) {
+         node.addDevice("/dev/full");
+         node.configure("CALLERS.LOG", "/dev/full", "HEADER.TXT");
+       },
+       "the bulletin /dev/full"},
+      {"a bulletin device before a header that is missing",
+       [](Node& node) {
+         node.addDevice("/dev/full");
+         node.configure("CALLERS.LOG", "/dev/full", "NOPE.TXT");
+       },
+       "the bulletin /dev/full"},
+      {"a bulletin that is the null device",
+       [](Node& node) {
+         node.addDevice("/dev/null", true);
+         node.configure("CALLERS.LOG", "/dev/null", "HEADER.TXT");
+       },
+       ""},
       // The run takes a device's length as 0 and reads no record from it.
       {"a caller log that is a device",
        [](Node& node) {
