@@ -128,9 +128,11 @@ watch_at_work() {
     fail "$preset: quorlist-watch's bulletin after the append differs from the native one"
   cmp "$after/BULLETIN.TXT" "$node/BULL2.TXT" ||
     fail "$preset: node 2's bulletin after the append differs from the native one"
-  # The page was there from the first run: the second one replaced it.
-  cmp "$after/PAGE.HTM" "$node/PAGE.HTM" ||
-    fail "$preset: quorlist-watch's web page after the append is not the native one"
+  # The page was there from the first run: the second one replaces it, just after the run's
+  # line in the journal.
+  within 10 cmp -s "$after/PAGE.HTM" "$node/PAGE.HTM" ||
+    fail "$preset: quorlist-watch's web page after the append is not the native one:" \
+      "$(cmp "$after/PAGE.HTM" "$node/PAGE.HTM" 2>&1)"
   start=$(now_ms)
   kill -INT "$pid"
   (sleep 10 && kill -KILL "$pid") 2>/dev/null &
