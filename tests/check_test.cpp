@@ -687,6 +687,26 @@ TEST(Check, ADirectoryTheBoardCannotWrite) {
   EXPECT_EQ(reportOnScreen(run), "Error 75 at pgm-ctr: 20");
 }
 
+// A named pipe or a device that the board's user may not read: the check, which never opens
+// one, is refused as the run's open is.
+TEST(Check, ASpecialFileTheBoardMayNotRead) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to start the programs as nobody";
+  TmuxSession terminal;
+  ScratchDirectory node;
+  writeTwoCallNode(node);
+  std::filesystem::remove(node.at("CALL1.CFG"));
+  makeFifo(node.at("CALL1.CFG"));
+  changeMode(node.at("CALL1.CFG"), 0);
+  changeMode(node.path(), 0755);
+  ProgramCommand command{{"1"}, node.path()};
+  command.program = CHECK;
+  ProgramEnding checked = runWithoutTerminal(asNobody(command));
+  EXPECT_EQ(checked.exitStatus, 2);
+  EXPECT_TRUE(says(checked, "A run would stop with \"Error 75 at pgm-ctr: 10\"."));
+  TerminalRun run = terminal.run(asNobody({{"1"}, node.path()}));
+  EXPECT_EQ(reportOnScreen(run), "Error 75 at pgm-ctr: 10");
+}
+
 // The first warning line of a check, or "" for none.
 std::string firstWarning(const ProgramEnding& checked) {
   std::size_t at = checked.standardOutput.find("warning: ");

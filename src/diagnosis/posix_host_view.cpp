@@ -66,9 +66,9 @@ Special specialFileKind(const std::string& path) {
 
 // The run's own host file system underneath, read only; its handles are file descriptors, on
 // which O_NOATIME is set as each is opened. A special file is opened as a stand-in, with a
-// handle number no descriptor has: its length is 0, as the system gives it, and it reads as
-// empty, except that a named pipe refuses a read at an offset (all reads of the run are), as
-// the system refuses it.
+// handle number no descriptor has, where this user may read it: its length is 0, as the system
+// gives it, and it reads as empty, except that a named pipe refuses a read at an offset (all reads
+// of the run are), as the system refuses it.
 class TimeKeepingFileSystem : public ReadOnlyFileSystem {
  public:
   explicit TimeKeepingFileSystem(FileSystem& host) : ReadOnlyFileSystem(host, {EROFS, EBADF}) {}
@@ -77,6 +77,10 @@ class TimeKeepingFileSystem : public ReadOnlyFileSystem {
     Special kind = mode == OpenMode::READ_EXISTING && isUsableName(path) ? specialFileKind(path)
                                                                          : Special::NONE;
     if (kind == Special::NONE) return ReadOnlyFileSystem::openFile(path, mode);
+    // The stand-in is refused as the system would refuse the run's open of the file itself.
+    if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0) {
+      return SystemAnswer::failure(errno);
+    }
     int handle = nextStandIn_--;
     standIns_[handle] = kind;
     return SystemAnswer::success(handle);
