@@ -302,6 +302,11 @@ Position openingOf(int itemNumber) {
 
 // True when the run gets to `place`, or where it stops there or later.
 bool runGetsTo(const NodeFacts& facts, Position place) {
+  // Past a device whose bytes, or whose taking of them, decide the ending, nothing is known.
+  if (!facts.unforeseeable.empty() &&
+      runStep(static_cast<int>(place)) > runStep(static_cast<int>(facts.unforeseeableAt))) {
+    return false;
+  }
   const std::optional<RunError>& error = facts.ending.error;
   return !error || runReaches(error->positionNumber, place);
 }

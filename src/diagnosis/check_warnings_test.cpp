@@ -219,6 +219,17 @@ const Row ROWS[] = {
      "check does not open: it "
      "cannot know what the device gives, nor how a run that reads it ends (see below).",
      "as empty"},
+    // The device may refuse the bulletin's head before the header is opened.
+    {"a missing header behind a bulletin on a device",
+     [](Node& node) {
+       node.files.addDirectory("/dev");
+       node.files.addFile("/dev/full", "");
+       node.probe.makeDevice("/dev/full");
+       node.configure("CALLERS.LOG", "/dev/full", "NOPE.TXT");
+     },
+     WarningTopic::MISSING_FILE,
+     "NOPE.TXT does not exist, so a run that got as far would stop when it opens it (error 53).",
+     "so a run would stop"},
     {"the bulletin naming the caller log",
      [](Node& node) { node.configure("CALLERS.LOG", "CALLERS.LOG", "HEADER.TXT"); },
      WarningTopic::SAME_FILE,

@@ -254,10 +254,12 @@ void findWhatCannotBeForeseen(NodeFacts& facts) {
     facts.unforeseeable = "the configuration file " + facts.config.resolved.hostPath;
   } else if (unforeseen(facts.pathOf(HEADER_PATH_ITEM), Position::OPEN_HEADER)) {
     facts.unforeseeable = "the header file " + facts.headerFile->resolved.hostPath;
+    facts.unforeseeableAt = Position::OPEN_HEADER;
   } else if (const PathFacts* bulletin = facts.pathOf(BULLETIN_PATH_ITEM);
              unforeseen(bulletin, Position::OPEN_BULLETIN)) {
     facts.unforeseeable = "the bulletin " + bulletin->resolved.hostPath;
     facts.unforeseeableWritten = true;
+    facts.unforeseeableAt = Position::OPEN_BULLETIN;
   }
   if (facts.unforeseeable.empty()) return;
   facts.bulletinWritten = false;

@@ -96,10 +96,12 @@ struct NodeFacts {
   // claim nothing.
   std::string unforeseeable;
   bool unforeseeableWritten = false;  // that device is the bulletin, which the run writes
-  bool bulletinWritten = false;       // the run cut, wrote or created the bulletin
-  std::string bulletinPath;           // the host path the run opened it by
-  bool bulletinCreated = false;       // the run's open created it: it does not exist now
-  std::string bulletin;               // the bytes the bulletin would hold afterwards
+  // Where the run opens that device: from there on, how far a run gets cannot be known.
+  Position unforeseeableAt = Position::OPEN_CONFIGURATION;
+  bool bulletinWritten = false;  // the run cut, wrote or created the bulletin
+  std::string bulletinPath;      // the host path the run opened it by
+  bool bulletinCreated = false;  // the run's open created it: it does not exist now
+  std::string bulletin;          // the bytes the bulletin would hold afterwards
   // What the bulletin would hold in lines and bytes is the run's own tally,
   // `ending.bulletinWritten`.
 
