@@ -2,11 +2,6 @@
 
 namespace quorlist {
 
-std::int16_t toCount(std::int64_t value, Position where) {
-  if (value < INT16_MIN || value > INT16_MAX) raiseRunError(NUMBER_OUT_OF_RANGE, where);
-  return static_cast<std::int16_t>(value);
-}
-
 // Rounded in integers rather than by the floating-point unit, so that the program needs no
 // maths library. Outside the open span (-32769, 32768), NaN included, no value rounds into
 // range. Inside it the whole part is exact, and so is the rest, value - whole: the two share

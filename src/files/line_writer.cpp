@@ -21,10 +21,21 @@ void LineWriter::tally(const char* data, std::size_t size) {
   written.endsInCarriageReturn = end[-1] == '\r';
 }
 
-void LineWriter::writeAll(const char* data, std::size_t size, Position where) {
+// Bytes with no carriage return and no line feed end no line, and leave none begun.
+void LineWriter::tallyPlain(std::size_t size) {
+  if (size == 0) return;
+  written_->bytes += size;
+  written_->endsInCarriageReturn = false;
+}
+
+void LineWriter::writeAll(const char* data, std::size_t size, bool plain, Position where) {
   SystemAnswer answer = fileSystem_.writeBytes(handle_, data, size);
   if (answer.failed()) raiseSystemError(answer.error, where);
-  tally(data, static_cast<std::size_t>(answer.value));
+  if (plain) {
+    tallyPlain(static_cast<std::size_t>(answer.value));
+  } else {
+    tally(data, static_cast<std::size_t>(answer.value));
+  }
   if (static_cast<std::size_t>(answer.value) < size) raiseRunError(DISK_FULL, where);
 }
 
@@ -34,7 +45,12 @@ void LineWriter::putText(const text& s, Position where) {
 
 void LineWriter::putBytes(std::string_view bytes, Position where) {
   if (bytes.empty()) return;
-  writeAll(bytes.data(), bytes.size(), where);
+  writeAll(bytes.data(), bytes.size(), false, where);
+}
+
+void LineWriter::putPlainBytes(std::string_view bytes, Position where) {
+  if (bytes.empty()) return;
+  writeAll(bytes.data(), bytes.size(), true, where);
 }
 
 // The tally of a line end needs no search: a whole one is one more line end, and a carriage

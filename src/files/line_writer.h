@@ -31,14 +31,19 @@ class LineWriter {
   void putText(const text& s, Position where);
   // The same for bytes that are not held in a text.
   void putBytes(std::string_view bytes, Position where);
+  // putBytes for bytes that hold neither a carriage return nor a line feed (a line whose
+  // control bytes were made spaces): the tally needs no search of them.
+  void putPlainBytes(std::string_view bytes, Position where);
   void putLineEnd(Position where);
 
   int handle() const { return handle_; }
   const WrittenTally& written() const { return *written_; }
 
  private:
-  void writeAll(const char* data, std::size_t size, Position where);
+  // `plain`: the bytes hold neither a carriage return nor a line feed.
+  void writeAll(const char* data, std::size_t size, bool plain, Position where);
   void tally(const char* data, std::size_t size);
+  void tallyPlain(std::size_t size);
 
   FileSystem& fileSystem_;
   int handle_;

@@ -108,5 +108,25 @@ TEST_F(LineWriterTest, TheTallyCountsLineEndsAcrossPiecesAndWhatTheDiskTook) {
   EXPECT_EQ(writer.written().lineEnds, 2u);
 }
 
+// Bytes put as plain hold no line end: after them a carriage return left open is closed no
+// more, and a line feed that follows ends no line.
+TEST_F(LineWriterTest, PlainBytesEndNoLineAndLeaveNoneBegun) {
+  LineWriter writer = open();
+  writer.putText("a\r", Position::WRITE_ENTRY_LINE);
+  writer.putPlainBytes("plain", Position::WRITE_ENTRY_LINE);
+  writer.putText("\n", Position::WRITE_ENTRY_LINE);
+  writer.putPlainBytes("", Position::WRITE_ENTRY_LINE);
+  writer.putLineEnd(Position::WRITE_ENTRY_LINE);
+  EXPECT_EQ(fileSystem.contents(BULLETIN), "a\rplain\n\r\n");
+  EXPECT_EQ(writer.written().bytes, 10u);
+  EXPECT_EQ(writer.written().lineEnds, 1u);
+
+  fileSystem.diskFullAfter(2);
+  expectRunError(DISK_FULL, Position::WRITE_ENTRY_LINE,
+                 [&] { writer.putPlainBytes("xyz", Position::WRITE_ENTRY_LINE); });
+  EXPECT_EQ(writer.written().bytes, 12u);
+  EXPECT_FALSE(writer.written().endsInCarriageReturn);
+}
+
 }  // namespace
 }  // namespace quorlist

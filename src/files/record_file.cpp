@@ -1,7 +1,5 @@
 #include "files/record_file.h"
 
-#include <algorithm>
-
 #include "files/system_errors.h"
 
 namespace quorlist {
@@ -10,13 +8,6 @@ std::uint64_t RecordFile::fileLength(Position where) {
   SystemAnswer answer = fileSystem_.fileLength(handle_);
   if (answer.failed()) raiseSystemError(answer.error, where);
   return static_cast<std::uint64_t>(answer.value);
-}
-
-std::size_t RecordFile::readRecordInto(std::uint64_t offset, char* buffer, Position where) {
-  auto size = static_cast<std::size_t>(recordSize_);
-  SystemAnswer answer = fileSystem_.readAt(handle_, offset, buffer, size);
-  if (answer.failed()) raiseSystemError(answer.error, where);
-  return std::min(static_cast<std::size_t>(answer.value), size);
 }
 
 std::string RecordFile::readRecordBytes(std::uint64_t offset, Position where) {

@@ -2,11 +2,13 @@
 // read is one positioned read of the file as it is at that moment.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "core/run_error.h"
 #include "files/file_system.h"
+#include "files/system_errors.h"
 
 namespace quorlist {
 
@@ -18,8 +20,14 @@ class RecordFile {
   // The file's length now, in bytes.
   std::uint64_t fileLength(Position where);
   // Up to recordSize() bytes from `offset` into `buffer` (which holds at least recordSize()
-  // bytes), fewer at the end of the file, in one read; the number of bytes read.
-  std::size_t readRecordInto(std::uint64_t offset, char* buffer, Position where);
+  // bytes), fewer at the end of the file, in one read; the number of bytes read. Defined here:
+  // a scan makes one such read per record.
+  std::size_t readRecordInto(std::uint64_t offset, char* buffer, Position where) {
+    auto size = static_cast<std::size_t>(recordSize_);
+    SystemAnswer answer = fileSystem_.readAt(handle_, offset, buffer, size);
+    if (answer.failed()) raiseSystemError(answer.error, where);
+    return std::min(static_cast<std::size_t>(answer.value), size);
+  }
   // The same read, handed back as a string.
   std::string readRecordBytes(std::uint64_t offset, Position where);
 

@@ -5,6 +5,7 @@
 
 #include "files/number_item.h"
 #include "files/system_errors.h"
+#include "text/sixteen_bytes.h"
 
 namespace quorlist {
 
@@ -153,15 +154,31 @@ ItemEnding readQuotedItem(BlockCursor& cursor, ItemBytes& item) {
   return ItemEnding::END_OF_FILE;
 }
 
+bool endsPlainRun(unsigned char byte) {
+  return byte == CARRIAGE_RETURN || byte == COMMA || byte == END_OF_FILE_MARK ||
+         byte == LINE_FEED || byte == TAB;
+}
+
+// Whether any of the 16 bytes at `from` ends a plain run.
+bool holdsPlainRunEnd(const char* from) {
+  SixteenBytes bytes;
+  loadSixteen(from, bytes);
+  auto stops = reinterpret_cast<SixteenBytes>((bytes == CARRIAGE_RETURN) | (bytes == COMMA) |
+                                              (bytes == END_OF_FILE_MARK) | (bytes == LINE_FEED) |
+                                              (bytes == TAB));
+  return anyMarked(stops);
+}
+
 // How many bytes from the start of `bytes` an unquoted item keeps as they are: up to the first
-// that ends it or is dropped (carriage return, comma, END_OF_FILE_MARK, line feed, tab).
+// that ends it or is dropped (carriage return, comma, END_OF_FILE_MARK, line feed, tab). The
+// bytes are looked at 16 at a time until a group holds such a byte.
 std::size_t plainRunLength(std::string_view bytes) {
-  std::size_t run = bytes.size();
-  for (unsigned char stop : {CARRIAGE_RETURN, COMMA, END_OF_FILE_MARK, LINE_FEED, TAB}) {
-    std::size_t found = bytes.substr(0, run).find(static_cast<char>(stop));
-    if (found != std::string_view::npos) run = found;
-  }
-  return run;
+  std::size_t at = 0;
+  while (at + sizeof(SixteenBytes) <= bytes.size() && !holdsPlainRunEnd(bytes.data() + at))
+    at += sizeof(SixteenBytes);
+  while (at < bytes.size() && !endsPlainRun(static_cast<unsigned char>(bytes[at])))
+    ++at;
+  return at;
 }
 
 // The bytes of the block in hand are taken a run at a time, up to the next byte that ends the

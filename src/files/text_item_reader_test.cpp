@@ -94,6 +94,32 @@ TEST_F(ItemReaderTest, TextItems) {
   }
 }
 
+// An unquoted item's bytes are looked at many at a time: each byte that ends or leaves it, at
+// every distance from the item's start (past a block's end too), is found where it stands.
+TEST_F(ItemReaderTest, EndOfAPlainRunAtEveryDistance) {
+  struct Stop {
+    std::string bytes;
+    std::vector<std::string> items;  // "R" stands for the run of 'a's before the stop
+  };
+  const Stop stops[] = {
+      {",", {"R", "b"}}, {"\r", {"R", "b"}}, {"\r\n", {"R", "b"}},
+      {"\t", {"Rb"}},    {"\n", {"Rb"}},     {"\x1a", {"R"}},
+  };
+  for (const Stop& stop : stops) {
+    // An item that would begin at the end mark is read past the end: another test's case.
+    for (std::size_t distance = stop.bytes == "\x1a" ? 1 : 0; distance <= 140; ++distance) {
+      std::string run(distance, 'a');
+      SCOPED_TRACE(::testing::PrintToString(stop.bytes) + " after " + std::to_string(distance));
+      TextItemReader reader = readerOn(run + stop.bytes + "b\r\n");
+      for (const std::string& item : stop.items) {
+        std::string expected = item[0] == 'R' ? run + item.substr(1) : item;
+        EXPECT_EQ(reader.readTextItem(WHERE).bytes(), expected);
+      }
+      EXPECT_TRUE(reader.atEndOfFile(WHERE));
+    }
+  }
+}
+
 struct PastEndCase {
   const char* name;
   std::string bytes;

@@ -7,6 +7,7 @@
 
 #include "core/counting.h"
 #include "core/version.h"
+#include "text/sixteen_bytes.h"
 
 namespace quorlist {
 
@@ -61,14 +62,9 @@ std::int16_t blankLineCount(float trailingBlankLines) {
   return roundToCount(bounded, Position::COUNT_BLANK_LINES);
 }
 
-// Sixteen bytes side by side: each operation acts on all of them at once.
-using SixteenBytes = unsigned char __attribute__((vector_size(16)));
-
-// Taken and given through memory, not by value: a 32-bit x86 build without SSE would pass a
-// vector by value in another way than one with it.
 void copyWithoutControlBytes(const char* from, char* to) {
   SixteenBytes bytes;
-  std::memcpy(&bytes, from, sizeof bytes);
+  loadSixteen(from, bytes);
   auto control = reinterpret_cast<SixteenBytes>((bytes < 32) | (bytes == 127));
   bytes = (bytes & ~control) | (control & ' ');
   std::memcpy(to, &bytes, sizeof bytes);
@@ -112,7 +108,7 @@ void BulletinWriter::writeEntryLine(std::string_view entryLine) {
     plain = plainLine_.data();
   }
   copyPlain(entryLine, plain);
-  writer_.putBytes(std::string_view(plain, entryLine.size()), Position::WRITE_ENTRY_LINE);
+  writer_.putPlainBytes(std::string_view(plain, entryLine.size()), Position::WRITE_ENTRY_LINE);
   writer_.putLineEnd(Position::WRITE_ENTRY_LINE);
 }
 

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstring>
 
+#include "text/sixteen_bytes.h"
 #include "text/text.h"
 
 namespace quorlist {
@@ -74,13 +75,34 @@ constexpr std::array<bool, 256> CITY_STOPS = [] {
   return stops;
 }();
 
+// Marks each of the 16 bytes from `from` that ends a city; the two bytes after them must be
+// readable too.
+void markCityStops(const char* from, SixteenBytes& marks) {
+  SixteenBytes here;
+  SixteenBytes next;
+  SixteenBytes afterNext;
+  loadSixteen(from, here);
+  loadSixteen(from + 1, next);
+  loadSixteen(from + 2, afterNext);
+  marks = reinterpret_cast<SixteenBytes>(((here >= '1') & (here <= '9')) |
+                                         ((here == ',') & (next == ' ') & (afterNext == ' ')));
+}
+
 // The city stops at the first comma followed by two spaces, or at the first digit 1 to 9,
 // looked for from the byte after "from" on. A stop past `longest` bytes from the city's start
-// would give the same cut as none: the search ends there.
+// would give the same cut as none: the search ends there. The bytes are looked at 16 at a time
+// while the text holds the two after each of them, and one by one after that.
 int findCityEnd(std::string_view entryText, int fromPos, int longest) {
   int length = static_cast<int>(entryText.size());
   int last = std::min(length, fromPos + 5 + longest - 1);
-  for (int p = fromPos + 4; p <= last; ++p) {
+  int p = fromPos + 4;
+  for (; p <= last && p - 1 + SIXTEEN + 2 <= length; p += SIXTEEN) {
+    SixteenBytes marks;
+    markCityStops(entryText.data() + (p - 1), marks);
+    int lane = firstMarkedLane(marks, 0);
+    if (lane < SIXTEEN) return std::min(p + lane, last + 1);
+  }
+  for (; p <= last; ++p) {
     char c = entryText[sizeOf(p - 1)];
     if (!CITY_STOPS[static_cast<unsigned char>(c)]) continue;
     if (c != ',') return p;

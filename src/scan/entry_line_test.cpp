@@ -97,6 +97,37 @@ TEST(EntryLine, CityEnds) {
   }
 }
 
+// The city's end is looked for many bytes at a time where the text goes on long enough: a stop
+// (or a comma that is none) at every distance from the city's start, with the text ending at
+// every distance after it, cuts the city as the rule reads byte by byte.
+TEST(EntryLine, CityStopAtEveryDistanceFromItsStart) {
+  const std::string before = "EVE on at 21:04:33 from ";
+  auto expectedCity = [](const std::string& rest) {
+    std::size_t end = 0;
+    for (; end < rest.size() && end < 24; ++end) {
+      char c = rest[end];
+      if (c >= '1' && c <= '9') break;
+      if (c == ',' && end + 2 < rest.size() && rest[end + 1] == ' ' && rest[end + 2] == ' ') {
+        break;
+      }
+    }
+    return rest.substr(0, end);
+  };
+  const std::string stops[] = {"7", ",  ", ", Q", ",", ", ", "0"};
+  for (const std::string& stop : stops) {
+    for (std::size_t distance = 0; distance <= 30; ++distance) {
+      for (std::size_t tail = 0; tail <= 20; ++tail) {
+        std::string rest = std::string(distance, 'A') + stop + std::string(tail, 'Q');
+        // "from" counts only 15 bytes or more before the end; shorter texts are another rule's.
+        if (rest.size() < 11) continue;
+        std::string entryText = before + rest;
+        EXPECT_EQ(layout(entryText), columns("EVE ", "21:04:33", expectedCity(rest), ""))
+            << entryText;
+      }
+    }
+  }
+}
+
 TEST(EntryLine, SpeedWindow) {
   struct Case {
     std::string tail;
