@@ -140,7 +140,8 @@ std::optional<RunSettings> Watcher::settingsNow(const Node& node) {
 bool Watcher::startNode(Node& node) {
   std::vector<FileState> now = lookAt(parts_.files, node.files);
   if (const FileState* missing = firstMissing(now)) {
-    noteMissing(node, *missing, "the node runs once it is there");
+    noteMissing(node, *missing,
+                watching_ ? "the node runs once it is there" : "the node was not run");
     node.baseline = now;
     node.polled = now;
     return false;
@@ -155,8 +156,10 @@ void Watcher::noteMissing(Node& node, const FileState& missing, const std::strin
   if (note == node.lastNote) return;
   node.lastNote = note;
   reportWarnings(node);
+  // A warning while watching, as the node waits and runs later, so that -q still says it; an
+  // error with --once, where the node has not run and the watcher ends on it.
   if (watching_) {
-    parts_.journal.info(note);
+    parts_.journal.warning(note);
   } else {
     parts_.journal.error(note);
   }

@@ -388,8 +388,10 @@ TEST(WatcherStartTest, ANodeWhoseFilesAreMissingWaitsAtTheStart) {
       t.notices.script(2s, [&] { c.after(t); });
       const std::string note = "node 1: " + c.said + "; the node runs once it is there";
       if (once) {
+        // --once ends here: the words promise no later run.
         EXPECT_EQ(t.watcher().runOnce(), WATCH_FAILED);
-        EXPECT_EQ(t.journalLines(), std::vector<std::string>{"<3>" + note});
+        EXPECT_EQ(t.journalLines(),
+                  std::vector<std::string>{"<3>node 1: " + c.said + "; the node was not run"});
         EXPECT_TRUE(t.runTimes.empty());
         EXPECT_EQ(t.files.contents("BULL.TXT"), "the bulletin before\r\n");
         EXPECT_FALSE(t.files.exists("LOGS/CALERS.LOG"));
@@ -399,7 +401,8 @@ TEST(WatcherStartTest, ANodeWhoseFilesAreMissingWaitsAtTheStart) {
       EXPECT_EQ(t.runTimes, (std::vector<WatchClock::duration>{3000ms}));
       std::vector<std::string> lines = t.journalLines();
       ASSERT_EQ(lines.size(), 3u);
-      EXPECT_EQ(lines[0], "<6>" + note);
+      // A warning, which -q keeps, as the node waits on it.
+      EXPECT_EQ(lines[0], "<4>" + note);
       EXPECT_EQ(lines[1].rfind("<6>node 1: listed 2 calls", 0), 0u);
       EXPECT_FALSE(t.files.exists("LOGS/CALERS.LOG"));
     }
@@ -716,7 +719,7 @@ TEST_F(WatcherTest, TheChecksWarningsAreSaidOnceEachWhenTheyChange) {
                        "<6>node 1: the check's warnings no longer apply",
                        "<6>node 1: listed",
                        "<4>node 1: HEAD.TXT:1: warning: C",
-                       "<6>node 1: the header file HEAD.TXT does not exist; the node runs again "
+                       "<4>node 1: the header file HEAD.TXT does not exist; the node runs again "
                        "once it is back",
                        "<6>quorlist-watch: stopped as asked",
                    }));
