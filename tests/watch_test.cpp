@@ -144,7 +144,18 @@ TEST(WatchProgram, UsageErrorsOnceAndTheJournalsTwoForms) {
       {{"--settle", "soon", "1"},
        {},
        64,
-       "quorlist-watch: --settle wants a number of seconds from 0 to 3600, not 'soon'"},
+       "quorlist-watch: --settle wants a number of seconds from 0 to 3600 in digits, with at "
+       "most three decimals and no exponent (as in 2 or 0.25), not 'soon'"},
+      {{"--settle", "0.0001", "1"},
+       {},
+       64,
+       "quorlist-watch: --settle wants a number of seconds from 0 to 3600 in digits, with at "
+       "most three decimals and no exponent (as in 2 or 0.25), not '0.0001'"},
+      {{"--poll", "1e400", "1"},
+       {},
+       64,
+       "quorlist-watch: --poll wants a number of seconds from 0 to 3600 in digits, with at "
+       "most three decimals and no exponent (as in 2 or 0.25), not '1e400'"},
       {{"--html", "2=page.html", "1"},
        {},
        64,
@@ -183,7 +194,8 @@ TEST(WatchProgram, UsageErrorsOnceAndTheJournalsTwoForms) {
       {{"--settle", "\x1B[2J", "1"},
        {},
        64,
-       "quorlist-watch: --settle wants a number of seconds from 0 to 3600, not '<x1B>[2J'"},
+       "quorlist-watch: --settle wants a number of seconds from 0 to 3600 in digits, with at "
+       "most three decimals and no exponent (as in 2 or 0.25), not '<x1B>[2J'"},
       {{"--once", "-C", "\x1B]0;x\a", "1"},
        {},
        2,

@@ -52,7 +52,10 @@ bool isDigit(char c) {
 }
 
 std::string secondsProblem(const char* option, const std::string& written) {
-  return std::string(option) + " wants a number of seconds from 0 to 3600, not '" + written + "'";
+  return std::string(option) +
+         " wants a number of seconds from 0 to 3600 in digits, with at most three "
+         "decimals and no exponent (as in 2 or 0.25), not '" +
+         written + "'";
 }
 
 // The option that getopt_long refused, in words. `code` is getopt_long's optopt: a short
