@@ -225,6 +225,29 @@ TEST(WatchProgram, UsageErrorsOnceAndTheJournalsTwoForms) {
   }
 }
 
+// An answer to --help or --version that does not reach its reader is a failure, as with
+// quorlist-check.
+TEST(WatchProgram, HelpAndVersionWhoseOutputFails) {
+  const struct {
+    std::string shell;  // runs the watcher as "$0" with its arguments
+    const char* option;
+    std::string reason;
+  } cases[] = {
+      {"exec \"$0\" \"$@\" >/dev/full", "--help", "No space left on device"},
+      {"exec \"$0\" \"$@\" >/dev/full", "--version", "No space left on device"},
+      {"exec \"$0\" \"$@\" >&-", "--help", "Bad file descriptor"},
+  };
+  ScratchDirectory node;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shell + " " + c.option);
+    ProgramCommand command{{"-c", c.shell, WATCH_PROGRAM, c.option}, node.path()};
+    command.program = "/bin/sh";
+    ProgramEnding ending = runWithoutTerminal(command);
+    EXPECT_EQ(ending.exitStatus, 2);
+    EXPECT_EQ(ending.standardError, "quorlist-watch: write error: " + c.reason + "\n");
+  }
+}
+
 TEST(WatchProgram, AnErrorIsSaidInTheCheckWordsAsAnErrorOfTheJournal) {
   ScratchDirectory node;
   writeTwoCallNode(node);

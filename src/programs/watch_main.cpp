@@ -2,6 +2,9 @@
 // NODE...: keeps each node's bulletin current for a board that cannot run quorlist after each
 // call, running the node through the run's own code whenever its files change, and says in a
 // journal on standard error how every run ended.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -142,20 +145,28 @@ bool changeDirectory(const std::optional<std::string>& directory) {
   return false;
 }
 
+// Writes the answer to --help or --version to standard output; an answer that did not reach its
+// reader (a closed output, a full disk) is a failure, said on standard error.
+int printAnswer(const std::string& text) {
+  errno = 0;
+  bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  written = std::fflush(stdout) == 0 && written && std::ferror(stdout) == 0;
+  if (written) return 0;
+  std::fprintf(stderr, "quorlist-watch: write error: %s\n",
+               errno != 0 ? std::strerror(errno) : "output failed");
+  return quorlist::COMPANION_FAILED;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::optional<quorlist::ServiceUnit> unit = quorlist::serviceUnitOfThisProcess();
   quorlist::WatchOptions options = quorlist::readWatchOptions(argc, argv, unit);
   if (!options.usable) return usageError(options.usageError);
-  if (options.help) {
-    std::cout << quorlist::WATCH_USAGE;
-    return 0;
-  }
+  if (options.help) return printAnswer(quorlist::WATCH_USAGE);
   if (options.version) {
-    std::cout << "quorlist-watch " << quorlist::PROJECT_VERSION << " (quorlist v"
-              << quorlist::VERSION << ")\n";
-    return 0;
+    return printAnswer(std::string("quorlist-watch ") + quorlist::PROJECT_VERSION + " (quorlist v" +
+                       quorlist::VERSION + ")\n");
   }
   quorlist::prepareProcess();
   std::string board = boardDirectoryOf(options.directory);
