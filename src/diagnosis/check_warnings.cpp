@@ -707,17 +707,31 @@ std::string readingTime(std::uint64_t bytes) {
   return time;
 }
 
-// A maxEntries of 0 does not leave the calls out: the limit is looked at only after a call is
-// listed, so a run lists one all the same.
+// A maxEntries of 0 does not leave the calls out: the limit is looked at only after the newest
+// record that is no sysop logon, so a run lists that record all the same when it is a call. The
+// words follow what the run listed, so they never claim a call the run leaves out.
+std::string whatLimitZeroLists(const NodeFacts& facts) {
+  const std::string now = listedNow(facts);
+  const std::string looks =
+      " a run looks at the limit only after the newest record that is no sysop logon, ";
+  if (now.empty())
+    return "which does not leave the calls out:" + looks +
+           "so it lists that record all the same when it is a call";
+  if (facts.ending.listedCalls == 0) {
+    return "which leaves the calls out only by chance:" + looks +
+           "and lists that record when it is a call; here it is not, so it lists none" + now;
+  }
+  return "which does not leave the calls out: a run looks at the limit only after it lists a "
+         "call, so it lists one all the same" +
+         now;
+}
+
 void warnAboutListingLimitZero(NodeWarnings& report, const NodeFacts& facts) {
   if (static_cast<int>(facts.items.size()) < MAX_ENTRIES_ITEM || facts.settings.maxEntries != 0) {
     return;
   }
   warnOnItem(report, WarningTopic::LISTING_LIMIT_ZERO, facts, MAX_ENTRIES_ITEM,
-             itemLabel(MAX_ENTRIES_ITEM) +
-                 " is 0, which does not leave the calls out: a run looks at the limit only after "
-                 "it lists a call, so it lists one all the same" +
-                 listedNow(facts) +
+             itemLabel(MAX_ENTRIES_ITEM) + " is 0, " + whatLimitZeroLists(facts) +
                  ". Fix: write how many calls to list, a whole number such as 10, in item " +
                  std::to_string(MAX_ENTRIES_ITEM) + " in " + configShown(facts) + ".");
 }

@@ -266,6 +266,20 @@ const Row ROWS[] = {
      "CALL1.CFG:4: warning: item 4 (maxEntries) is 0, which does not leave the calls out: a run "
      "looks at the limit only after it lists a call, so it lists one all the same (1 call "
      "now)."},
+    // The newest record (no sysop logon) is no call, so the run stops at once and lists none.
+    {"a listing limit of 0 over a log whose newest record is no call",
+     [](Node& node) {
+       node.files.addFile("CALLERS.LOG",
+                          testing::logFromNewest({testing::callerRecord("Line noise"),
+                                                  testing::twoRecordCall("JOHN DOE")[0],
+                                                  testing::twoRecordCall("JOHN DOE")[1]}));
+       node.configure("CALLERS.LOG", "BULLETIN.TXT", "HEADER.TXT", "0");
+     },
+     WarningTopic::LISTING_LIMIT_ZERO,
+     "CALL1.CFG:4: warning: item 4 (maxEntries) is 0, which leaves the calls out only by chance: "
+     "a run looks at the limit only after the newest record that is no sysop logon, and lists "
+     "that record when it is a call; here it is not, so it lists none (0 calls now).",
+     "all the same"},
     {"a bulletin beyond 64 KiB",
      [](Node& node) {
        std::string line(30000, '=');
