@@ -1085,10 +1085,11 @@ TEST(Check, CommandLine) {
        64,
        "",
        "quorlist-check: --all and --preview exclude each other\n" + TRY},
-      {{"--frobnicate", "1"},
-       64,
-       "",
-       std::string(CHECK) + ": unrecognized option '--frobnicate'\n" + TRY},
+      // Refused options are told under the plain program name, in the watcher's words.
+      {{"--frobnicate", "1"}, 64, "", "quorlist-check: unknown option '--frobnicate'\n" + TRY},
+      {{"-x", "1"}, 64, "", "quorlist-check: unknown option '-x'\n" + TRY},
+      {{"--pre", "--ti"}, 64, "", "quorlist-check: option '--title' wants a value\n" + TRY},
+      {{"--q=1", "1"}, 64, "", "quorlist-check: option '--quiet' takes no value\n" + TRY},
   };
   ScratchDirectory node;
   writeTwoCallNode(node);

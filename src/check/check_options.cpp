@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include "diagnosis/companion_program.h"
 #include "run/process_start.h"
 
 namespace quorlist {
@@ -57,7 +58,8 @@ CheckOptions readCheckOptions(int argc, char** argv) {
   bool preview = false, raw = false, html = false, titled = false;
   optind = 0;  // a fresh scan, also when called more than once
   // Where the node argument is the rest of the command line, the options end at its first word.
-  const char* shortOptions = optionsMayFollowOperands() ? "q" : "+q";
+  const char* shortOptions = optionsMayFollowOperands() ? ":q" : "+:q";
+  opterr = 0;  // getopt_long says nothing itself; the refused option is said below
   for (int code; (code = getopt_long(argc, argv, shortOptions, LONG_OPTIONS, nullptr)) != -1;) {
     switch (code) {
       case PREVIEW:
@@ -86,11 +88,16 @@ CheckOptions readCheckOptions(int argc, char** argv) {
         options.version = true;
         break;
       default:
+        // A missing value (':') or an option refused ('?'): the word that held it is the one
+        // before optind.
+        if (options.usageError.empty()) {
+          options.usageError = refusedOption(argv[optind - 1], optopt, LONG_OPTIONS);
+        }
         options.usable = false;
     }
   }
   options.operands = operandArguments(argc, argv, optind);
-  if (options.usable) {
+  if (options.usageError.empty()) {
     options.usageError = formError(options, preview, raw, html, titled);
     options.usable = options.usageError.empty();
   }

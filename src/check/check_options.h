@@ -20,11 +20,11 @@ struct CheckOptions {
   bool version = false;
   std::vector<std::string> operands;  // the node argument's words, as quorlist would get them
   bool usable = true;                 // false for a usage error
-  std::string usageError;             // what is wrong; empty where getopt_long has said it
+  std::string usageError;             // what is wrong, set whenever usable is false
 };
 
-// `argv` as main receives it. getopt_long's own complaints about an unknown option or a missing
-// argument go to standard error as it prints them; usageError then says so too.
+// `argv` as main receives it. getopt_long prints nothing: an unknown option or a missing
+// argument is told in usageError, as the other usage errors are.
 CheckOptions readCheckOptions(int argc, char** argv);
 
 // The text --help prints.

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+struct option;
+
 namespace quorlist {
 
 // A run failed or would fail, or the program could not do its work.
@@ -21,6 +23,13 @@ struct UsageErrorWords {
   std::string hint;
 };
 UsageErrorWords usageErrorWords(std::string_view program, const std::string& problem);
+
+// What is wrong with an option getopt_long refused, in the program's own words ("unknown option
+// '--bogus'", "option '--ti' is ambiguous: ...", "option '--title' wants a value"): `word` is the
+// command-line word that held it, `shortCode` getopt's optopt, `longOptions` the table given to
+// getopt_long. The programs switch getopt's own messages off, as those name the program by the
+// path it was started with.
+std::string refusedOption(const std::string& word, int shortCode, const option* longOptions);
 
 // Writes the usage error's lines to `errors`, each made safe for a terminal; answers the exit
 // status for it.

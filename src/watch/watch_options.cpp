@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "diagnosis/companion_program.h"
 #include "run/run_sequence.h"
 
 namespace quorlist {
@@ -62,29 +63,10 @@ std::string secondsProblem(const char* option, const std::string& written) {
 // option's letter, a long option's code where it knows the option (a value missing or given to
 // one that takes none), else 0; a long option is then read from `word`, the argument that held
 // it.
-std::string refusedOption(const std::string& word, int code) {
-  if (code > 0 && code < SETTLE) {
-    if (code == 'C') return "-C wants the board's directory, as in: -C /bbs";
-    return "unknown option '-" + std::string(1, static_cast<char>(code)) + "'";
-  }
-  if (word.rfind("--", 0) != 0) return "unknown option '" + word + "'";
-  const std::string name = word.substr(2, word.find('=') - 2);
-  std::vector<const option*> matches;
-  for (const option* known = LONG_OPTIONS; known->name != nullptr; ++known) {
-    if (name == known->name) {
-      matches = {known};
-      break;
-    }
-    if (std::string(known->name).rfind(name, 0) == 0) matches.push_back(known);
-  }
-  if (matches.empty()) return "unknown option '--" + name + "'";
-  if (matches.size() > 1) {
-    return "option '--" + name + "' is ambiguous: --" + matches[0]->name + " or --" +
-           matches[1]->name;
-  }
-  const std::string full = std::string("--") + matches[0]->name;
-  if (matches[0]->has_arg == no_argument) return "option '" + full + "' takes no value";
-  return "option '" + full + "' wants a value";
+std::string refusedWatchOption(const std::string& word, int code) {
+  if (code == 'C' && word.rfind("--", 0) != 0)
+    return "-C wants the board's directory, as in: -C /bbs";
+  return refusedOption(word, code, LONG_OPTIONS);
 }
 
 std::string noDirectoryProblem(const std::optional<ServiceUnit>& unit) {
@@ -187,7 +169,7 @@ WatchOptions readWatchOptions(int argc, char** argv, const std::optional<Service
         // A missing value (':') or an option refused ('?'): the word that held it is the one
         // before optind.
         if (options.usageError.empty()) {
-          options.usageError = refusedOption(argv[optind - 1], optopt);
+          options.usageError = refusedWatchOption(argv[optind - 1], optopt);
         }
         options.usable = false;
     }
