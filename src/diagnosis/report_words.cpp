@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 
 #include "run/configuration.h"
 
@@ -53,10 +52,13 @@ std::string countWord(int count) {
   return count >= 0 && count <= 10 ? WORDS[count] : std::to_string(count);
 }
 
+// As a stream shows a float by default: six significant digits, printf's %g. The programs never
+// change the numeric locale, so the point is always ".". (Neither streams nor to_chars: those
+// would bring their locales or the maths library into every program that reports.)
 std::string numberText(float value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
+  char shown[32];
+  int length = std::snprintf(shown, sizeof shown, "%g", static_cast<double>(value));
+  return std::string(shown, length > 0 ? static_cast<std::size_t>(length) : 0);
 }
 
 std::string shownPath(const std::string& path) {

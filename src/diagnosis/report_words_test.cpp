@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/error_guide.h"
 #include "run/configuration.h"
@@ -57,6 +58,17 @@ TEST(ReportWords, CountsReadAsASysopWritesThem) {
   EXPECT_EQ(counted(0, "call", "calls"), "0 calls");
   EXPECT_EQ(withThousands(999), "999");
   EXPECT_EQ(withThousands(2097088), "2,097,088");
+}
+
+// A number item's value is shown with six significant digits, as a sysop reads it back.
+TEST(ReportWords, NumbersShowSixSignificantDigits) {
+  const std::pair<float, const char*> ROWS[] = {
+      {10.0f, "10"},        {-1.0f, "-1"},         {0.5f, "0.5"},
+      {2.5e-5f, "2.5e-05"}, {123456.0f, "123456"}, {1234567.0f, "1.23457e+06"},
+      {32767.0f, "32767"},  {0.0f, "0"},
+  };
+  for (const auto& [value, shown] : ROWS)
+    EXPECT_EQ(numberText(value), shown) << value;
 }
 
 // The check names each item as the run's table of items does, and finds the item a failure is
