@@ -1059,6 +1059,7 @@ TEST(Check, CommandLine) {
     int status;
     std::string standardOutputStart;
     std::string standardError;
+    std::string standardOutputHolds = "";
   };
   const std::string TRY = "Try 'quorlist-check --help' for more information.\n";
   const Usage USAGES[] = {
@@ -1066,6 +1067,21 @@ TEST(Check, CommandLine) {
        0,
        "Usage: quorlist-check [--preview [--raw | --html [--title TEXT]]] [-q] NODE\n",
        ""},
+      // Every option's words start in one column; the ending no check can know is told.
+      {{"--help"},
+       0,
+       "Usage:",
+       "",
+       "  --title TEXT  with --html: the page's title\n"
+       "  --all         check every node of the directory (each CALL<n>.CFG)\n"
+       "  -q, --quiet   print only warnings and errors\n"
+       "  --help        print this help and exit\n"
+       "  --version     print the version and exit\n"},
+      {{"--help"},
+       0,
+       "Usage:",
+       "",
+       "when its ending cannot be known beforehand (it reads a device,"},
       {{"--version"},
        0,
        std::string("quorlist-check ") + quorlist::PROJECT_VERSION + " (quorlist v" +
@@ -1103,6 +1119,8 @@ TEST(Check, CommandLine) {
       EXPECT_EQ(ending.standardOutput, "");
     }
     EXPECT_EQ(ending.standardError, usage.standardError);
+    EXPECT_NE(ending.standardOutput.find(usage.standardOutputHolds), std::string::npos)
+        << ending.standardOutput;
   }
 }
 

@@ -19,12 +19,14 @@ const char* const CHECK_USAGE =
     "  --title TEXT  with --html: the page's title\n"
     "  --all         check every node of the directory (each CALL<n>.CFG)\n"
     "  -q, --quiet   print only warnings and errors\n"
-    "  --help      print this help and exit\n"
-    "  --version   print the version and exit\n"
+    "  --help        print this help and exit\n"
+    "  --version     print the version and exit\n"
     "\n"
     "Exit status: 0 when a run would end normally and nothing looks wrong, 1 when it\n"
     "would end normally but there are warnings, 2 when it would stop with an error or\n"
-    "destroy a file, or when this output could not be written, 64 for a usage error.\n";
+    "destroy a file, or when its ending cannot be known beforehand (it reads a device,\n"
+    "or writes the bulletin to one), or when this output could not be written, 64 for\n"
+    "a usage error.\n";
 
 namespace {
 
