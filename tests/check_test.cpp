@@ -855,7 +855,8 @@ TEST(Check, AllNodesAtOnce) {
   TmuxSession terminal;
   ScratchDirectory node;
   writeTwoCallNode(node);
-  node.writeFile("CALL2.CFG", configuration("CALLERS.LOG", "BULL2.TXT", "NONE.TXT", "10", "2"));
+  // The heading names a node's file as it is on disk, as its warnings do.
+  node.writeFile("call2.cfg", configuration("CALLERS.LOG", "BULL2.TXT", "NONE.TXT", "10", "2"));
   node.writeFile("call10.cfg", configuration("CALLERS.LOG", "BULL10.TXT", "HEADER.TXT", "1", "0"));
   ProgramEnding all = check(node, {"--all"});
   EXPECT_EQ(all.exitStatus, 2);
@@ -864,9 +865,9 @@ TEST(Check, AllNodesAtOnce) {
   EXPECT_TRUE(says(all,
                    "\nNode 2: 1 warning; a run would stop with \"Error 53 at pgm-ctr: 22\".\n"
                    "Node 10: 0 warnings; a run would list 1 call"));
-  EXPECT_TRUE(says(all, "\n\nNode 2 (CALL2.CFG):\nCALL2.CFG:3: warning: item 3"));
+  EXPECT_TRUE(says(all, "\n\nNode 2 (call2.cfg):\ncall2.cfg:3: warning: item 3"));
   ProgramEnding quiet = check(node, {"--all", "-q"});
-  EXPECT_EQ(quiet.standardOutput.rfind("Node 2 (CALL2.CFG):\n", 0), 0U) << quiet.standardOutput;
+  EXPECT_EQ(quiet.standardOutput.rfind("Node 2 (call2.cfg):\n", 0), 0U) << quiet.standardOutput;
   EXPECT_EQ(reportOnScreen(terminal.run({{"2"}, node.path()})), "Error 53 at pgm-ctr: 22");
   EXPECT_EQ(reportOnScreen(terminal.run({{"10"}, node.path()})), "");
 }

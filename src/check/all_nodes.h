@@ -17,7 +17,7 @@ std::vector<std::string> nodesInDirectory(FileSystem& host);
 
 struct NodeReport {
   std::string node;
-  std::string configName;
+  std::string configName;  // the configuration file as its warnings name it: as it is on disk
   CheckReport report;
 };
 

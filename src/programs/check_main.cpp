@@ -96,7 +96,7 @@ int checkAllNodes(bool quiet) {
     facts.user = quorlist::checkingUser();
     quorlist::OverlayFixTrial trial(facts, {node}, quorlist::hostFileSystemKeepingTimes(),
                                     quorlist::hostWriteProbe());
-    nodes.push_back({node, facts.configName, quorlist::reportOn(facts, &trial)});
+    nodes.push_back({node, quorlist::configShown(facts), quorlist::reportOn(facts, &trial)});
   }
   if (nodes.empty()) {
     std::fprintf(stderr, "quorlist-check: no node here: no CALL<n>.CFG in this directory\n");
