@@ -163,8 +163,8 @@ const Case CASES[] = {
      {"warning: item 4 (maxEntries) reads \"HEADER.TXT\", which is no number, as 0: the items "
       "are shifted",
       "Here: a comma inside the path of item 1 ends it there and shifts every later item. Fix: "
-      "put line 1 of CALL1.CFG between double quotes: \"LOGS,OLD/CALLERS.LOG\" becomes "
-      "\"\"LOGS,OLD/CALLERS.LOG\"\"."},
+      "put line 1 of CALL1.CFG between double quotes, so that it reads "
+      "\"LOGS,OLD/CALLERS.LOG\", quotes and all."},
      "Error 76 at pgm-ctr: 20"},
     {"a word after a number",
      [](auto& node) {

@@ -186,11 +186,11 @@ std::string commaCause(const NodeFacts& facts, FixTrial* trial, int item) {
       lineStart + whole.size() == lineEnd;
   std::vector<Remedy> remedies;
   if (twoPieces && whole.find('"') == std::string::npos) {
-    remedies.push_back({"put line " + std::to_string(line) + " of " + file +
-                            " between double quotes: " + quotedBytes(whole) + " becomes " +
-                            quotedBytes("\"" + whole + "\"") + ".",
-                        {facts.config.resolved.hostPath, bytes.substr(0, lineStart) + "\"" + whole +
-                                                             "\"" + bytes.substr(lineEnd)}});
+    remedies.push_back(
+        {"put line " + std::to_string(line) + " of " + file +
+             " between double quotes, so that it reads " + quotedBytes(whole) + ", quotes and all.",
+         {facts.config.resolved.hostPath,
+          bytes.substr(0, lineStart) + "\"" + whole + "\"" + bytes.substr(lineEnd)}});
   }
   remedies.push_back(
       {"remove " + quotedBytes(after) + " from line " + std::to_string(lineOf(bytes, comma)) +

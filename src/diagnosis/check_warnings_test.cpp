@@ -128,8 +128,9 @@ const Row ROWS[] = {
      },
      WarningTopic::SHIFTED_ITEMS,
      "the items are shifted: a comma inside the path of item 1 ends it there and shifts every "
-     "later item. Fix: put line 1 of CALL1.CFG between double quotes: "
-     "\"LOGS,OLD/CALLERS.LOG\" becomes \"\"LOGS,OLD/CALLERS.LOG\"\"."},
+     "later item. Fix: put line 1 of CALL1.CFG between double quotes, so that it reads "
+     "\"LOGS,OLD/CALLERS.LOG\", quotes and all.",
+     "\"\""},
     // HEADER.TXT is there and "HEADER.TXT,Y" is not: quoting the line would name a missing file.
     {"a comma after a path that is there",
      [](Node& node) {
