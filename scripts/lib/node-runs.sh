@@ -127,7 +127,7 @@ compare_watcher_on_nodes() {
   for kind in native "$preset"; do
     for node in "${nodes[@]}"; do
       expected=$work/native/$node
-      grep -q 'does not exist; the node runs once it is there' "$work/watch-native.err/$node" &&
+      grep -Eq 'does not exist; the node (was not run|runs once it is there)' "$work/watch-native.err/$node" &&
         expected=$work/nodes/$node
       if ! diff -r "$expected" "$work/watch-$kind/$node" >"$work/diff-watch-$kind" 2>&1; then
         head -n 20 "$work/diff-watch-$kind" >&2
