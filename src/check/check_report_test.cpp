@@ -18,14 +18,7 @@ namespace {
 using testing::configurationText;
 using testing::MemoryFileSystem;
 
-struct Node {
-  MemoryFileSystem files;
-  AllowingWriteProbe probe;
-  Node() { testing::addOrdinaryNode(files); }
-  void configure(const std::string& log, const std::string& bulletin, const std::string& header) {
-    files.addFile("CALL1.CFG", configurationText(log, bulletin, header));
-  }
-};
+using Node = testing::MemoryNode;
 
 CheckReport reportFor(Node& node) {
   NodeFacts facts = checkNode({"1"}, node.files, node.probe);

@@ -24,16 +24,9 @@ namespace {
 using testing::configurationText;
 using testing::MemoryFileSystem;
 
-struct Node {
-  MemoryFileSystem files;
-  AllowingWriteProbe probe;
+struct Node : testing::MemoryNode {
   CheckingUser user;
   std::vector<std::string> arguments = {"1"};
-  Node() { testing::addOrdinaryNode(files); }
-  void configure(const std::string& log, const std::string& bulletin, const std::string& header,
-                 const std::string& maxEntries = "10") {
-    files.addFile("CALL1.CFG", configurationText(log, bulletin, header, maxEntries));
-  }
 };
 
 NodeWarnings warningsOn(Node& node) {

@@ -16,16 +16,8 @@ namespace {
 using testing::configurationText;
 using testing::MemoryFileSystem;
 
-struct Node {
-  MemoryFileSystem files;
-  AllowingWriteProbe probe;
-  Node() {
-    testing::addOrdinaryNode(files);
-    files.addDirectory("/dev");
-  }
-  void configure(const std::string& log, const std::string& bulletin, const std::string& header) {
-    files.addFile("CALL1.CFG", configurationText(log, bulletin, header));
-  }
+struct Node : testing::MemoryNode {
+  Node() { files.addDirectory("/dev"); }
   // A device as the check's host view shows it: a file that reads as empty.
   void addDevice(const std::string& path, bool null = false) {
     files.addFile(path, "");

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "diagnosis/write_overlay.h"
 #include "testing/memory_file_system.h"
 
 namespace quorlist::testing {
@@ -16,5 +17,17 @@ std::string configurationText(const std::string& callerLogPath, const std::strin
 
 // Adds the ordinary node to `files`.
 void addOrdinaryNode(MemoryFileSystem& files);
+
+// The ordinary node in files of its own, with a write probe that allows every write, as the
+// check's tests look at it; `configure` gives it another configuration file.
+struct MemoryNode {
+  MemoryFileSystem files;
+  AllowingWriteProbe probe;
+  MemoryNode() { addOrdinaryNode(files); }
+  void configure(const std::string& log, const std::string& bulletin, const std::string& header,
+                 const std::string& maxEntries = "10") {
+    files.addFile("CALL1.CFG", configurationText(log, bulletin, header, maxEntries));
+  }
+};
 
 }  // namespace quorlist::testing
