@@ -475,27 +475,41 @@ bool journalSays(const RunningWatcher& watcher, const std::string& words) {
 // The board's directory (-C) removed and made again, or renamed and another put in its place, as
 // a restore from a backup does: the watcher follows the path, and the node runs on the new files.
 TEST(WatchProgram, FollowsTheBoardsDirectoryByItsPath) {
-  for (bool renamed : {false, true}) {
-    SCOPED_TRACE(renamed ? "renamed and replaced" : "removed and made again");
+  enum class Restore { REMOVED, RENAMED, RELINKED };
+  for (Restore way : {Restore::REMOVED, Restore::RENAMED, Restore::RELINKED}) {
+    SCOPED_TRACE(way == Restore::REMOVED   ? "removed and made again"
+                 : way == Restore::RENAMED ? "renamed and replaced"
+                                           : "a link pointed at a restored copy");
     ScratchDirectory parent, source;
     writeTwoCallNode(source);
-    auto restore = [&](const std::string& log) {
-      std::filesystem::create_directory(parent.at("BBS"));
+    auto restore = [&](const std::string& folder, const std::string& log) {
+      std::filesystem::create_directory(parent.at(folder));
       for (const std::string& name : source.entries())
-        std::filesystem::copy_file(source.at(name), parent.at("BBS/" + name));
-      parent.writeFile("BBS/CALLERS.LOG", log);
+        std::filesystem::copy_file(source.at(name), parent.at(folder + "/" + name));
+      parent.writeFile(folder + "/CALLERS.LOG", log);
     };
-    restore(source.readFile("CALLERS.LOG"));
+    const bool linked = way == Restore::RELINKED;
+    restore(linked ? "BBS.1" : "BBS", source.readFile("CALLERS.LOG"));
+    if (linked) std::filesystem::create_directory_symlink("BBS.1", parent.at("BBS"));
     RunningWatcher watcher(parent.path(), {"--settle", "0.1", "-C", "BBS", "1"});
     ASSERT_EQ(watcher.waitForLines(1).size(), 1u);
-    if (renamed) {
+    if (way == Restore::RENAMED) {
       std::filesystem::rename(parent.at("BBS"), parent.at("BBS.OLD"));
-    } else {
+    } else if (way == Restore::REMOVED) {
       std::filesystem::remove_all(parent.at("BBS"));
       EXPECT_TRUE(journalSays(watcher, "does not exist; the node runs again once it is back"));
     }
     std::this_thread::sleep_for(300ms);
-    restore(source.readFile("CALLERS.LOG") + callRecords(Call{"CAROL WHITE"}));
+    const std::string restoredLog =
+        source.readFile("CALLERS.LOG") + callRecords(Call{"CAROL WHITE"});
+    if (linked) {
+      // The restored copy beside the old one, and the link swapped over to it in one step.
+      restore("BBS.2", restoredLog);
+      std::filesystem::create_directory_symlink("BBS.2", parent.at("BBS.NEW"));
+      std::filesystem::rename(parent.at("BBS.NEW"), parent.at("BBS"));
+    } else {
+      restore("BBS", restoredLog);
+    }
     EXPECT_TRUE(journalSays(watcher, "node 1: listed 3 calls"));
     EXPECT_NE(parent.readFile("BBS/BULLETIN.TXT").find("CAROL WHITE"), std::string::npos);
     // Later appends are seen in the new directory too.

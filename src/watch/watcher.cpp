@@ -89,6 +89,7 @@ int Watcher::watch() {
   std::vector<ChangeNotice> notices;
   while (!parts_.requests.stop && failure_.empty()) {
     followBoard(parts_.now());
+    watchBoardsParent();
     if (parts_.requests.lookAgain.exchange(false)) {
       lookAgain(parts_.now(), "quorlist-watch: looking up every watched file afresh");
     }
@@ -427,6 +428,21 @@ void Watcher::followBoard(WatchClock::time_point now) {
                      " is there again; looking up every watched file afresh");
 }
 
+// The board's directory is watched from the directory that holds it too, so that a link to it
+// swapped for one to a restored copy, which changes nothing inside the old directory, still
+// wakes the watcher to follow the path. Polling looks at the path at every interval anyway.
+void Watcher::watchBoardsParent() {
+  const std::string parent = boardsParent();
+  if (parent.empty()) return;
+  std::string problem;
+  watchDirectory(parent, problem);
+}
+
+std::string Watcher::boardsParent() const {
+  if (parts_.boardDirectory.empty() || options_.poll) return "";
+  return directoryOf(parts_.files, parts_.boardDirectory);
+}
+
 void Watcher::lookAgain(WatchClock::time_point now, const std::string& why) {
   parts_.journal.info(why);
   for (const auto& [directory, watch] : watches_)
@@ -479,6 +495,7 @@ void Watcher::updateWatches(Node& node) {
 
 void Watcher::dropWatchesNotNeeded() {
   std::set<std::string> needed, neededFiles;
+  if (std::string parent = boardsParent(); !parent.empty()) needed.insert(parent);
   for (const Node& node : nodes_) {
     for (const WatchedFile& file : node.files) {
       needed.insert(file.directory);

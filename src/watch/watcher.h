@@ -124,6 +124,8 @@ class Watcher {
   void pollFiles(WatchClock::time_point now);
   void lookAgain(WatchClock::time_point now, const std::string& why);
   void followBoard(WatchClock::time_point now);
+  void watchBoardsParent();
+  std::string boardsParent() const;
   void refreshFiles(Node& node);
   void updateWatches(Node& node);
   void dropWatchesNotNeeded();
