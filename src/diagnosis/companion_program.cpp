@@ -2,8 +2,11 @@
 
 #include <getopt.h>
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
+#include "diagnosis/host_view.h"
 #include "diagnosis/report_words.h"
 
 namespace quorlist {
@@ -43,6 +46,19 @@ int usageError(std::ostream& errors, std::string_view program, const std::string
   if (!words.problem.empty()) errors << terminalSafe(words.problem) << "\n";
   errors << terminalSafe(words.hint) << "\n";
   return COMPANION_USAGE_ERROR;
+}
+
+bool writeWhole(std::FILE* stream, const std::string& bytes, std::string& failure, bool asText) {
+  if (asText && isConsoleStream(stream)) {
+    bool written = writeToConsole(stream, bytes);
+    if (!written) failure = "the console took only part of the output";
+    return written;
+  }
+  errno = 0;
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+  written = std::fflush(stream) == 0 && written && std::ferror(stream) == 0;
+  if (!written) failure = errno != 0 ? std::strerror(errno) : "output failed";
+  return written;
 }
 
 }  // namespace quorlist

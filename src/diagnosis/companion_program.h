@@ -3,6 +3,7 @@
 // use.
 #pragma once
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -30,6 +31,12 @@ UsageErrorWords usageErrorWords(std::string_view program, const std::string& pro
 // getopt_long. The programs switch getopt's own messages off, as those name the program by the
 // path it was started with.
 std::string refusedOption(const std::string& word, int shortCode, const option* longOptions);
+
+// Writes `bytes` to `stream` and flushes it; false, with the system's words for the failure in
+// `failure`, when the stream did not take them all (a closed output, a full disk). Text (UTF-8)
+// goes to a console as the console's own characters; raw bytes (`asText` false) stay bytes.
+bool writeWhole(std::FILE* stream, const std::string& bytes, std::string& failure,
+                bool asText = true);
 
 // Writes the usage error's lines to `errors`, each made safe for a terminal; answers the exit
 // status for it.

@@ -1,9 +1,7 @@
 // quorlist-check [--preview [--raw | --html]] [--quiet] NODE: tells the sysop what
 // `quorlist NODE` would do in this directory, and why, by running it over an overlay of the
 // file system that keeps every change in memory. Nothing on disk changes.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -58,32 +56,15 @@ std::string previewText(const quorlist::NodeFacts& facts, PreviewForm form,
   }
 }
 
-// Writes `bytes` to `stream` and flushes it; false, with the system's words for the failure in
-// `failure`, when the stream did not take them all (a closed output, a full disk). Text (UTF-8)
-// goes to a console as the console's own characters; the raw bulletin stays bytes.
-bool writeWhole(std::FILE* stream, const std::string& bytes, std::string& failure,
-                bool asText = true) {
-  if (asText && quorlist::isConsoleStream(stream)) {
-    bool written = quorlist::writeToConsole(stream, bytes);
-    if (!written) failure = "the console took only part of the output";
-    return written;
-  }
-  errno = 0;
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
-  written = std::fflush(stream) == 0 && written && std::ferror(stream) == 0;
-  if (!written) failure = errno != 0 ? std::strerror(errno) : "output failed";
-  return written;
-}
-
 // A check whose findings did not reach its reader has failed, whatever it found.
 int writeFindings(const std::string& output, const std::string& errors, int status,
                   bool outputAsText = true) {
   std::string failure;
-  if (!writeWhole(stdout, output, failure, outputAsText)) {
+  if (!quorlist::writeWhole(stdout, output, failure, outputAsText)) {
     std::fprintf(stderr, "quorlist-check: write error: %s\n", failure.c_str());
     return quorlist::CHECK_FAILS;
   }
-  writeWhole(stderr, errors, failure);
+  quorlist::writeWhole(stderr, errors, failure);
   return status;
 }
 

@@ -2,9 +2,7 @@
 // NODE...: keeps each node's bulletin current for a board that cannot run quorlist after each
 // call, running the node through the run's own code whenever its files change, and says in a
 // journal on standard error how every run ended.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -148,12 +146,9 @@ bool changeDirectory(const std::optional<std::string>& directory) {
 // Writes the answer to --help or --version to standard output; an answer that did not reach its
 // reader (a closed output, a full disk) is a failure, said on standard error.
 int printAnswer(const std::string& text) {
-  errno = 0;
-  bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  written = std::fflush(stdout) == 0 && written && std::ferror(stdout) == 0;
-  if (written) return 0;
-  std::fprintf(stderr, "quorlist-watch: write error: %s\n",
-               errno != 0 ? std::strerror(errno) : "output failed");
+  std::string failure;
+  if (quorlist::writeWhole(stdout, text, failure)) return 0;
+  std::fprintf(stderr, "quorlist-watch: write error: %s\n", failure.c_str());
   return quorlist::COMPANION_FAILED;
 }
 
